@@ -1,0 +1,106 @@
+// The engine instance: time, scenes, templates, routines, behaviours and the modules, and the
+// frame loop that runs them in a fixed order (see Frame()). One application is current per
+// thread; behaviours reach its services through it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/BehaviourRegistry.h"
+#include "engine/core/Clock.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class GameObject;
+
+class Application {
+public:
+    explicit Application(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application of this thread (the last one created on it and not yet destroyed).
+    static Application* Current();
+    static Application& Get();  // Current(), which must exist
+    void MakeCurrent();
+
+    TimeState& time() { return time_; }
+    SceneManager& scenes() { return scenes_; }
+    Assets& assets() { return assets_; }
+    RoutineScheduler& routines() { return routines_; }
+    BehaviourRegistry& behaviours() { return behaviours_; }
+    Clock& clock() { return *clock_; }
+
+    template <class T, class... A>
+    T& AddModule(A&&... args) {
+        auto m = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *m;
+        modules_.push_back(std::move(m));
+        return ref;
+    }
+    template <class T>
+    T* GetModule() const {
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+
+    // Runs one frame with the time the clock has moved since the last one.
+    void Frame();
+    // Manual clock only: advances the clock by dt and runs one frame.
+    void Step(double dt);
+    void StepFrames(int frames, double dt);
+    void StepSeconds(double seconds, double dt);
+
+    // Rendering can be turned off for pure simulations; the Render hooks are then skipped.
+    bool renderEnabled = true;
+
+    void Quit(int exitCode = 0);
+    bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
+
+    // Deferred destruction (after the current phase); a delay in seconds of game time.
+    void Destroy(GameObject* object, float delay = 0);
+    void DestroyImmediate(GameObject* object);
+    void FlushDestroys();
+
+    // Engine's splash screen state (shown before the game's own start scene).
+    bool splashScreenShowing = false;
+
+private:
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    void RunFixedSteps();
+    void DeleteObject(GameObject* object);
+
+    std::unique_ptr<Clock> clock_;
+    TimeState time_;
+    SceneManager scenes_;
+    Assets assets_;
+    BehaviourRegistry behaviours_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    double lastClock_ = 0;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    Application* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+void Destroy(GameObject* object, float delay = 0);
+GameObject* Instantiate(const GameObject& tmpl, Vec3 position, float rotation = 0);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/core/BehaviourRegistry.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace {
+bool Before(const Behaviour* a, const Behaviour* b, uint64_t sa, uint64_t sb) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : sa < sb;
+}
+}  // namespace
+
+void BehaviourRegistry::Add(Behaviour* b) {
+    b->sequence_ = nextSequence_++;
+    pending_.push_back(b);
+    if (!iterating_) Merge();
+}
+
+void BehaviourRegistry::Remove(Behaviour* b) {
+    auto p = std::find(pending_.begin(), pending_.end(), b);
+    if (p != pending_.end()) { pending_.erase(p); return; }
+    auto it = std::find(list_.begin(), list_.end(), b);
+    if (it == list_.end()) return;
+    *it = nullptr;
+    holes_ = true;
+    if (!iterating_) Merge();
+}
+
+size_t BehaviourRegistry::Count() const {
+    return std::count_if(list_.begin(), list_.end(), [](auto* b) { return b != nullptr; }) + pending_.size();
+}
+
+void BehaviourRegistry::Merge() {
+    if (iterating_) return;
+    if (holes_) {
+        list_.erase(std::remove(list_.begin(), list_.end(), nullptr), list_.end());
+        holes_ = false;
+    }
+    if (pending_.empty()) return;
+    for (Behaviour* b : pending_) {
+        auto pos = std::upper_bound(list_.begin(), list_.end(), b, [](const Behaviour* x, const Behaviour* y) {
+            return Before(x, y, x->sequence_, y->sequence_);
+        });
+        list_.insert(pos, b);
+    }
+    pending_.clear();
+}
+
+void BehaviourRegistry::RunStarts() {
+    // Start may start further behaviours; they start in the same pass. Bounded so that a
+    // behaviour creating copies of itself cannot loop for ever.
+    for (int round = 0; round < 16; ++round) {
+        Merge();
+        bool any = false;
+        ++iterating_;
+        for (size_t i = 0; i < list_.size(); ++i) {
+            Behaviour* b = list_[i];
+            if (!b || b->started_ || b->gameObject().destroyPending()) continue;
+            b->started_ = true;
+            any = true;
+            b->Start();
+        }
+        --iterating_;
+        if (!any && pending_.empty()) break;
+    }
+    Merge();
+}
+
+}  // namespace engine

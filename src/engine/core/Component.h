@@ -1,0 +1,80 @@
+// Base of every piece attached to a scene object: behaviours, bodies, colliders, renderers and
+// UI elements. The engine calls the lifecycle hooks; derive through ComponentOf<T> to get
+// cloning (for templates) and the type name for free.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/CloneMap.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, on an object that is active in its hierarchy and part of a loaded scene.
+    bool isActiveAndEnabled() const { return running_; }
+
+    virtual std::string_view TypeName() const = 0;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // After cloning a template: redirect references into the template to the copy.
+    virtual void RemapReferences(const CloneMap&) {}
+    // Lists the fields by name (state dumps of scripted play).
+    virtual void ListFields(Fields&) const {}
+
+    // Lifecycle, called by the engine.
+    virtual void Awake() {}       // once, when the object first becomes active in a loaded scene
+    virtual void OnEnable() {}    // each time it starts running (active and enabled)
+    virtual void OnDisable() {}   // each time it stops running
+    virtual void OnDestroy() {}   // once, before the object is deleted (only if it was awoken)
+
+    // Physics callbacks, delivered after the physics step that produced them.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+
+private:
+    friend class GameObject;
+    void Attach(GameObject* owner) { owner_ = owner; }
+    // Engine side of running state changes.
+    void UpdateRunning();
+    void RunDestroy();
+    virtual void EngineStart() {}  // registration hooks for Behaviour
+    virtual void EngineStop() {}
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool running_ = false;
+};
+
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+// Declares the type name of a component class (used by dumps and lookups by name).
+#define ENGINE_COMPONENT(Name) \
+    std::string_view TypeName() const override { return #Name; }
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Note(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class Recorder : public ComponentOf<Recorder, Behaviour> {
+public:
+    ENGINE_COMPONENT(Recorder)
+    std::string id = "r";
+    void Awake() override { Note(id + ".Awake"); }
+    void OnEnable() override { Note(id + ".OnEnable"); }
+    void Start() override {
+        Note(id + ".Start");
+        StartRoutine(Loop());
+    }
+    void FixedUpdate() override { Note(id + ".FixedUpdate"); }
+    void Update() override { Note(id + ".Update"); }
+    void LateUpdate() override { Note(id + ".LateUpdate"); }
+    void OnDisable() override { Note(id + ".OnDisable"); }
+    void OnDestroy() override { Note(id + ".OnDestroy"); }
+    Routine Loop() {
+        for (;;) {
+            co_await WaitFrame();
+            Note(id + ".Routine");
+        }
+    }
+};
+
+struct Fixture : ::testing::Test {
+    Application app;
+    std::vector<std::string> log;
+    void SetUp() override {
+        gLog = &log;
+        app.scenes().Register("Main", [](Scene& s) {
+            s.CreateObject("A")->AddComponent<Recorder>().id = "a";
+            return true;
+        });
+    }
+    void TearDown() override { gLog = nullptr; }
+};
+
+TEST_F(Fixture, CallbackOrderWithinFrames) {
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    log.clear();
+    app.Step(0.02);  // exactly one physics step
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    log.clear();
+    app.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.Routine", "a.LateUpdate"}));
+}
+
+TEST_F(Fixture, FixedStepsPerFrameFollowScaledTime) {
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    auto count = [&](double dt) {
+        log.clear();
+        app.Step(dt);
+        return std::count(log.begin(), log.end(), std::string("a.FixedUpdate"));
+    };
+    count(0.0);
+    struct Case { double dt; long steps; };
+    for (Case c : {Case{0.02, 1}, Case{0.04, 2}, Case{0.01, 0}, Case{0.01, 1}, Case{1.0, 16}}) {
+        EXPECT_EQ(count(c.dt), c.steps) << "dt " << c.dt;
+    }
+    Time::SetTimeScale(0);
+    EXPECT_EQ(count(0.1), 0);
+    Time::SetTimeScale(2);
+    EXPECT_EQ(count(0.02), 2);
+}
+
+TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
+    struct SelfDestroy : ComponentOf<SelfDestroy, Behaviour> {
+        ENGINE_COMPONENT(SelfDestroy)
+        int updates = 0;
+        void Update() override {
+            ++updates;
+            Destroy(&gameObject());
+            Note("after destroy");
+        }
+        void OnDestroy() override { Note("destroyed"); }
+    };
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    GameObject* o = app.scenes().activeScene()->CreateObject("Self");
+    o->AddComponent<SelfDestroy>();
+    Ref<GameObject> ref(o);
+    log.clear();
+    app.Step(0.016);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(std::find(log.begin(), log.end(), "destroyed"), log.end());
+    app.Step(0.016);
+}
+
+TEST_F(Fixture, SingleLoadReplacesScenesButKeepsSurvivors) {
+    app.scenes().Register("Other", [](Scene& s) {
+        s.CreateObject("B");
+        return true;
+    });
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    GameObject* keep = app.scenes().activeScene()->CreateObject("Keep");
+    app.scenes().DontDestroyOnLoad(keep);
+    std::vector<std::string> loaded;
+    bool doneAtNotify = false;
+    auto op = app.scenes().LoadSceneAsync("Other");
+    app.scenes().Subscribe([&](Scene& s, LoadSceneMode) {
+        loaded.push_back(s.name());
+        doneAtNotify = op->isDone;
+    });
+    EXPECT_FALSE(op->isDone);
+    app.Step(0.016);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Other"});
+    EXPECT_TRUE(doneAtNotify);
+    EXPECT_EQ(app.scenes().Find("A"), nullptr);
+    EXPECT_NE(app.scenes().Find("B"), nullptr);
+    EXPECT_EQ(app.scenes().Find("Keep"), keep);
+    EXPECT_NE(std::find(log.begin(), log.end(), "a.OnDestroy"), log.end());
+}
+
+TEST_F(Fixture, TemplateFieldsReachTheCopy) {
+    app.assets().Register("Thing", [] {
+        auto o = std::make_unique<GameObject>("Thing");
+        o->AddComponent<Recorder>().id = "tmpl";
+        o->CreateChild("Wheel");
+        return o;
+    });
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    auto req = app.assets().LoadAsync("Thing");
+    app.Step(0.016);
+    ASSERT_TRUE(req->isDone);
+    ASSERT_NE(req->asset, nullptr);
+    req->asset->GetComponent<Recorder>()->id = "set";
+    log.clear();
+    GameObject* copy = Instantiate(*req->asset, {3, 4, 0});
+    EXPECT_EQ(copy->GetComponent<Recorder>()->id, "set");
+    EXPECT_EQ(copy->transform.position(), Vec3(3, 4, 0));
+    ASSERT_NE(copy->Find("Wheel"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"set.Awake", "set.OnEnable"}));
+}
+
+TEST_F(Fixture, RoutinesWaitGameOrRealSecondsAcrossPause) {
+    struct Waiter : ComponentOf<Waiter, Behaviour> {
+        ENGINE_COMPONENT(Waiter)
+        bool game = false, real = false;
+        void Start() override {
+            StartRoutine(G());
+            StartRoutine(R());
+        }
+        Routine G() { co_await WaitSeconds(1); game = true; }
+        Routine R() { co_await WaitRealSeconds(1); real = true; }
+    };
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    auto& w = app.scenes().activeScene()->CreateObject("W")->AddComponent<Waiter>();
+    app.Step(0.1);
+    Time::SetTimeScale(0);
+    app.StepSeconds(1.0, 0.1);
+    EXPECT_TRUE(w.real);
+    EXPECT_FALSE(w.game);
+    Time::SetTimeScale(1);
+    app.StepSeconds(0.8, 0.1);
+    EXPECT_FALSE(w.game);
+    app.StepSeconds(0.2, 0.1);
+    EXPECT_TRUE(w.game);
+}
+
+}  // namespace
