@@ -15,6 +15,8 @@
 #include "engine/render/Texture.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
 
 namespace engine {
 
@@ -78,12 +80,18 @@ public:
     Vec2 size() const;
 
     void Clear(Color color);
+    // Shapes are batched; this sends the batch to the renderer. Call it before drawing on
+    // renderer() directly or reading pixels back (the render module does so before presenting).
+    void Flush();
+    // Soft one-pixel edges on fills and strokes (on by default; off for crisp pixel art).
+    bool antialias = true;
 
     // --- filled shapes ---
     void FillRect(Rect rect, Color color);
     // Vertical gradient from the top edge's colour to the bottom edge's.
     void FillRectGradient(Rect rect, Color top, Color bottom);
     void FillRoundedRect(Rect rect, float radius, Color color);
+    void FillRoundedRectGradient(Rect rect, float radius, Color top, Color bottom);
     void FillCircle(Vec2 center, float radius, Color color);
     // Ellipse with radii along its own axes, turned counter-clockwise by rotation degrees.
     void FillEllipse(Vec2 center, Vec2 radii, Color color, float rotation = 0);
@@ -141,6 +149,19 @@ public:
 
 private:
     struct Impl;
+    bool Visible(float x0, float y0, float x1, float y1) const;
+    bool VisiblePoints(std::span<const Vec2> points, float margin) const;
+    void FillConvexImpl(std::span<const Vec2> points, std::span<const Color> colors, bool feather);
+    void Fringe(std::span<const Vec2> path, std::span<const Color> colors, bool closed);
+    static void BuildRoundedRect(Rect r, float radius, std::vector<Vec2>& out);
+    SDL_Texture* Upload(const Texture& texture);
+    void ApplyClip();
+    void MaybeFlush();
+    _TTF_Font* Font(const FontStyle& style);
+    float SegmentWidth(_TTF_Font* font, std::string_view text);
+    float LineWidth(_TTF_Font* font, std::string_view line, const FontStyle& style);
+    const void* CachedLine(_TTF_Font* font, std::string_view segment, const FontStyle& style);
+
     SDL_Renderer* renderer_;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,184 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            double v = std::stod(s, &used);
+            if (used != s.size() || !std::isfinite(v)) return false;
+            out = T(v);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+}  // namespace
+
+std::string Usage() {
+    return R"(Usage: ridgeline [options]
+       ridgeline sim --level L --car C [--races N] [...]   (race simulator; see ridgeline sim --help)
+
+Play:
+  --level N            start level N (1-30) directly, skipping the menus
+  --car N              with car N (1-9)
+  --fullscreen         start in fullscreen (F11 toggles)
+  --size WxH           window or off-screen size in pixels (default 1280x720)
+  --data-dir DIR       where progress and ghost files live
+                       (default $XDG_DATA_HOME/ridgeline or ~/.local/share/ridgeline)
+  --autoplay           the autopilot drives the player's car
+
+Headless runs, tests and tools:
+  --headless           no window; manual clock, null audio, software rendering
+  --demo               a headless demo race that prints where the cars ended
+  --frames N           stop after N frames
+  --seconds S          stop after S seconds of game time
+  --fixed-dt DT        frame time of a headless run in seconds (default 1/60)
+  --drive              drive the player's car at full motor speed until the finish (or 300 s)
+  --screenshot FILE    write a PNG of the last frame (or of the frame at --screenshot-at)
+  --screenshot-at S    take the screenshot at S seconds of game time
+  --script FILE        run a scripted play file (JSON) on the manual clock
+  --events FILE        write the JSON-lines event log
+  --seed N             seed of the random draws (bots, nitro)
+  --check-content      validate every content file and exit (0: all good)
+
+  --version            print the version
+  --help               print this text
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    if (!args.empty() && args[0] == "sim") {
+        o.sim = true;
+        o.headless = true;
+        o.simArgs.assign(args.begin() + 1, args.end());
+        return r;
+    }
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    using Handler = std::function<std::string(const std::string&)>;  // returns an error
+    struct Spec {
+        bool takesValue;
+        Handler apply;
+    };
+    auto flag = [](bool& b) { return Spec{false, [&b](const std::string&) { b = true; return std::string(); }}; };
+    auto integer = [](auto& dst, long lo, long hi, const char* what) {
+        return Spec{true, [&dst, lo, hi, what](const std::string& v) {
+                        long n = 0;
+                        if (!ParseNumber(v, n) || n < lo || n > hi)
+                            return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                                   std::to_string(hi) + ", got '" + v + "'";
+                        dst = decltype(dst)(n);
+                        return std::string();
+                    }};
+    };
+    auto positive = [](std::optional<double>& dst, const char* what, bool allowZero) {
+        return Spec{true, [&dst, what, allowZero](const std::string& v) {
+                        double d = 0;
+                        if (!ParseNumber(v, d) || d < 0 || (!allowZero && d == 0))
+                            return std::string(what) + " must be a positive number, got '" + v + "'";
+                        dst = d;
+                        return std::string();
+                    }};
+    };
+    auto text = [](std::string& dst, const char* what) {
+        return Spec{true, [&dst, what](const std::string& v) {
+                        if (v.empty()) return std::string(what) + " must not be empty";
+                        dst = v;
+                        return std::string();
+                    }};
+    };
+    std::optional<long> frames;
+    std::optional<int> level, car;
+    std::optional<long> seed;
+    std::map<std::string, Spec> specs{
+        {"--help", flag(o.help)},
+        {"-h", flag(o.help)},
+        {"--version", flag(o.version)},
+        {"--headless", flag(o.headless)},
+        {"--demo", flag(o.demo)},
+        {"--drive", flag(o.drive)},
+        {"--autoplay", flag(o.autoplay)},
+        {"--check-content", flag(o.checkContent)},
+        {"--fullscreen", flag(o.fullscreen)},
+        {"--frames", integer(frames, 1, 100000000, "--frames")},
+        {"--seconds", positive(o.seconds, "--seconds", false)},
+        {"--fixed-dt", Spec{true, [&o](const std::string& v) {
+                                double d = 0;
+                                if (!ParseNumber(v, d) || d <= 0 || d > 1)
+                                    return "--fixed-dt must be a number of seconds above 0 and at most 1, got '" + v + "'";
+                                o.fixedDt = d;
+                                return std::string();
+                            }}},
+        {"--level", integer(level, 1, 30, "--level")},
+        {"--car", integer(car, 1, 9, "--car")},
+        {"--screenshot", text(o.screenshot, "--screenshot")},
+        {"--screenshot-at", positive(o.screenshotAt, "--screenshot-at", true)},
+        {"--script", text(o.script, "--script")},
+        {"--events", text(o.events, "--events")},
+        {"--data-dir", text(o.dataDir, "--data-dir")},
+        {"--seed", integer(seed, 0, 4294967295L, "--seed")},
+        {"--size", Spec{true, [&o](const std::string& v) {
+                            auto x = v.find('x');
+                            int w = 0, h = 0;
+                            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                                !ParseNumber(v.substr(x + 1), h) || w < 320 || h < 240 || w > 7680 || h > 4320)
+                                return "--size must be WIDTHxHEIGHT between 320x240 and 7680x4320, got '" + v + "'";
+                            o.width = w;
+                            o.height = h;
+                            return std::string();
+                        }}},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i], value;
+        bool inlineValue = false;
+        if (a.rfind("--", 0) == 0) {
+            if (auto eq = a.find('='); eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a = a.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto it = specs.find(a);
+        if (it == specs.end()) return fail("unknown option '" + args[i] + "'");
+        if (it->second.takesValue) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return fail("option " + a + " takes no value");
+        }
+        if (std::string e = it->second.apply(value); !e.empty()) return fail(e);
+    }
+    o.frames = frames;
+    o.level = level;
+    o.car = car;
+    if (seed) o.seed = unsigned(*seed);
+    if (!o.script.empty()) o.headless = true;  // scripted play runs on the manual clock
+    if (o.demo || o.drive || o.checkContent) o.headless = o.headless || o.demo || o.checkContent;
+    if (o.screenshotAt && o.screenshot.empty()) return fail("--screenshot-at needs --screenshot FILE");
+    if (o.drive && !o.level) o.level = 1;
+    return r;
+}
+
+}  // namespace app
