@@ -189,6 +189,8 @@ void Application::DeleteObject(GameObject* object) {
     // owned goes out of scope: the object and its children are deleted.
 }
 
+Random& Random::Current() { return Application::Get().random(); }
+
 void Destroy(GameObject* object, float delay) { Application::Get().Destroy(object, delay); }
 
 GameObject* Instantiate(const GameObject& tmpl, Vec3 position, float rotation) {

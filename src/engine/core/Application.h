@@ -12,6 +12,8 @@
 #include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -38,6 +40,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     BehaviourRegistry& behaviours() { return behaviours_; }
     Clock& clock() { return *clock_; }
+    EventLog& events() { return events_; }
+    Random& random() { return random_; }
 
     template <class T, class... A>
     T& AddModule(A&&... args) {
@@ -85,6 +89,8 @@ private:
 
     std::unique_ptr<Clock> clock_;
     TimeState time_;
+    EventLog events_;
+    Random random_;
     SceneManager scenes_;
     Assets assets_;
     BehaviourRegistry behaviours_;

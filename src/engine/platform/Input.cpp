@@ -1,0 +1,205 @@
+#include "engine/platform/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+constexpr float kDeadZone = 0.18f;
+float StickValue(Sint16 raw) {
+    float v = std::max(-1.f, raw / 32767.f);
+    if (std::fabs(v) < kDeadZone) return 0;
+    return (v - std::copysign(kDeadZone, v)) / (1 - kDeadZone);
+}
+}  // namespace
+
+Input::Input(bool pollSdl) : pollSdl_(pollSdl) {
+    if (pollSdl_) {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+            Log::Warning("game pads unavailable: ", SDL_GetError());
+            SDL_InitSubSystem(SDL_INIT_EVENTS);
+        }
+        sdlReady_ = true;
+    }
+}
+
+Input::~Input() {
+    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    if (sdlReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+Input* Input::Current() {
+    Application* app = Application::Current();
+    return app ? app->GetModule<Input>() : nullptr;
+}
+
+bool Input::GetKey(std::string_view name) const { return held_.count(Lower(name)) > 0; }
+bool Input::GetKeyDown(std::string_view name) const { return pressed_.count(Lower(name)) > 0; }
+bool Input::GetKeyUp(std::string_view name) const { return released_.count(Lower(name)) > 0; }
+bool Input::BackKeyDown() const { return GetKeyDown("Escape") || GetKeyDown("AC Back"); }
+
+std::vector<std::string> Input::ControllerNames() const {
+    std::vector<std::string> names;
+    for (void* c : controllers_) {
+        const char* n = SDL_GameControllerName(static_cast<SDL_GameController*>(c));
+        names.emplace_back(n ? n : "game controller");
+    }
+    return names;
+}
+
+bool Input::GetButton(PadButton b) const { return buttons_[int(b)]; }
+bool Input::GetButtonDown(PadButton b) const { return buttonsPressed_[int(b)]; }
+float Input::GetAxis(PadAxis a) const { return axes_[int(a)]; }
+
+void Input::InjectKey(std::string_view name, bool down) {
+    injected_.push_back({Injected::Kind::Key, Lower(name), 0, 0, down});
+}
+void Input::InjectButton(PadButton b, bool down) { injected_.push_back({Injected::Kind::Button, {}, int(b), 0, down}); }
+void Input::InjectAxis(PadAxis a, float value) { injected_.push_back({Injected::Kind::Axis, {}, int(a), value, false}); }
+void Input::InjectFocus(bool has) { injected_.push_back({Injected::Kind::Focus, {}, 0, 0, has}); }
+
+int Input::SubscribeFocus(std::function<void(bool)> handler) {
+    int id = nextFocusId_++;
+    focusHandlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Input::UnsubscribeFocus(int id) {
+    focusHandlers_.erase(std::remove_if(focusHandlers_.begin(), focusHandlers_.end(), [&](auto& h) { return h.first == id; }),
+                         focusHandlers_.end());
+}
+
+void Input::SetKey(const std::string& name, bool down) {
+    if (down) {
+        if (held_.insert(name).second) pressed_.insert(name);
+    } else if (held_.erase(name)) {
+        released_.insert(name);
+    }
+}
+
+void Input::Focus(bool has) {
+    if (has == hasFocus_) return;
+    hasFocus_ = has;
+    auto handlers = focusHandlers_;
+    for (auto& [id, h] : handlers) h(has);
+}
+
+void Input::BeginFrame() {
+    pressed_.clear();
+    released_.clear();
+    std::fill(std::begin(buttonsPressed_), std::end(buttonsPressed_), false);
+    auto queue = std::move(injected_);
+    injected_.clear();
+    for (auto& e : queue) {
+        switch (e.kind) {
+            case Injected::Kind::Key: SetKey(e.key, e.down); break;
+            case Injected::Kind::Button:
+                if (e.down && !buttons_[e.index]) buttonsPressed_[e.index] = true;
+                buttons_[e.index] = e.down;
+                break;
+            case Injected::Kind::Axis: axes_[e.index] = std::clamp(e.value, -1.f, 1.f); break;
+            case Injected::Kind::Focus: Focus(e.down); break;
+        }
+    }
+    if (pollSdl_) PollSdl();
+}
+
+void Input::PollSdl() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                if (onQuit) onQuit();
+                else if (auto* app = Application::Current()) app->Quit();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (ev.key.repeat) break;
+                std::string name = Lower(SDL_GetKeyName(ev.key.keysym.sym));
+                if (ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK) name = "ac back";
+                SetKey(name, ev.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus(true);
+                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus(false);
+                else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResize)
+                    onResize(ev.window.data1, ev.window.data2);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !pointerSink_) break;
+                if (ev.type == SDL_MOUSEBUTTONDOWN) pointerSink_->PointerDown(-1, {float(ev.button.x), float(ev.button.y)});
+                else pointerSink_->PointerUp(-1, {float(ev.button.x), float(ev.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which != SDL_TOUCH_MOUSEID && pointerSink_)
+                    pointerSink_->PointerMove(-1, {float(ev.motion.x), float(ev.motion.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (!pointerSink_) break;
+                // Touch positions are normalised to the window.
+                int w = 0, h = 0;
+                if (SDL_Window* win = SDL_GetWindowFromID(ev.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
+                else if (SDL_Window* any = SDL_GetMouseFocus()) SDL_GetWindowSize(any, &w, &h);
+                Vec2 p{ev.tfinger.x * float(w), ev.tfinger.y * float(h)};
+                int id = int(ev.tfinger.fingerId & 0x3fffffff);
+                if (ev.type == SDL_FINGERDOWN) pointerSink_->PointerDown(id, p);
+                else if (ev.type == SDL_FINGERMOTION) pointerSink_->PointerMove(id, p);
+                else pointerSink_->PointerUp(id, p);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    controllers_.push_back(c);
+                    Log::Info("game pad connected: ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                SDL_GameController* gone = SDL_GameControllerFromInstanceID(ev.cdevice.which);
+                auto it = std::find(controllers_.begin(), controllers_.end(), static_cast<void*>(gone));
+                if (it != controllers_.end()) {
+                    SDL_GameControllerClose(gone);
+                    controllers_.erase(it);
+                }
+                std::fill(std::begin(buttons_), std::end(buttons_), false);
+                std::fill(std::begin(axes_), std::end(axes_), 0.f);
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                int b = ev.cbutton.button;
+                if (b < 0 || b >= int(PadButton::Count)) break;
+                bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+                if (down && !buttons_[b]) buttonsPressed_[b] = true;
+                buttons_[b] = down;
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                int a = ev.caxis.axis;
+                if (a < 0 || a >= int(PadAxis::Count)) break;
+                axes_[a] = (a == int(PadAxis::TriggerLeft) || a == int(PadAxis::TriggerRight))
+                               ? std::max(0.f, ev.caxis.value / 32767.f)
+                               : StickValue(ev.caxis.value);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+}  // namespace engine
