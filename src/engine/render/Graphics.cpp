@@ -258,11 +258,15 @@ void Graphics::FillEllipse(Vec2 c, Vec2 radii, Color color, float rotation) {
     FillConvexImpl(copy, {&color, 1}, antialias);
 }
 
-void Graphics::FillPolygon(std::span<const Vec2> points, Color color) {
-    if (points.size() < 3 || !VisiblePoints(points, 2)) return;
+void Graphics::FillPolygon(std::span<const Vec2> points, Color color) { FillPolygon(points, {&color, 1}); }
+
+void Graphics::FillPolygon(std::span<const Vec2> points, std::span<const Color> colors) {
+    if (points.size() < 3 || colors.empty() || !VisiblePoints(points, 2)) return;
     auto& path = impl_->path;
     CleanPath(points, true, path);
     if (path.size() < 3) return;
+    // Colours follow the cleaned points only when nothing was dropped.
+    std::span<const Color> cs = path.size() == points.size() ? colors : colors.subspan(0, 1);
     auto& tri = impl_->tri;
     tri.clear();
     Triangulate(path, tri);
@@ -270,9 +274,9 @@ void Graphics::FillPolygon(std::span<const Vec2> points, Color color) {
     auto& v = impl_->vertices;
     auto& idx = impl_->indices;
     int base = int(v.size());
-    for (Vec2 p : path) impl_->Vertex(p, color, op);
+    for (size_t i = 0; i < path.size(); ++i) impl_->Vertex(path[i], cs[i % cs.size()], op);
     for (int i : tri) idx.push_back(base + i);
-    if (antialias) Fringe(path, {&color, 1}, true);
+    if (antialias) Fringe(path, cs, true);
     MaybeFlush();
 }
 
@@ -751,6 +755,20 @@ void Graphics::DrawText(std::string_view text, Rect box, const FontStyle& style)
 size_t Graphics::textCacheSize() const { return impl_->lru.size(); }
 
 // --- geometry helpers ---
+
+bool Graphics::IsConvex(std::span<const Vec2> p) {
+    size_t n = p.size();
+    if (n < 3) return false;
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float c = (p[(i + 1) % n] - p[i]).Cross(p[(i + 2) % n] - p[(i + 1) % n]);
+        if (std::abs(c) < 1e-9f) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
 
 int Graphics::CircleSegments(float radius) {
     // Enough segments that the chord strays at most a quarter pixel from the true circle.

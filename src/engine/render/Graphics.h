@@ -97,6 +97,8 @@ public:
     void FillEllipse(Vec2 center, Vec2 radii, Color color, float rotation = 0);
     // Any simple polygon (convex or concave, either winding); triangulated by ear clipping.
     void FillPolygon(std::span<const Vec2> points, Color color);
+    // The same with one colour per point (reused cyclically), interpolated across the inside.
+    void FillPolygon(std::span<const Vec2> points, std::span<const Color> colors);
     // Convex polygon with one colour per vertex (interpolated: gradients). Colours are reused
     // cyclically when there are fewer than points.
     void FillConvex(std::span<const Vec2> points, std::span<const Color> colors);
@@ -146,6 +148,8 @@ public:
     static int CircleSegments(float radius);
     // Ear-clipping triangulation of a simple polygon; appends index triples into out.
     static void Triangulate(std::span<const Vec2> points, std::vector<int>& out);
+    // True for a convex polygon (either winding; collinear points allowed).
+    static bool IsConvex(std::span<const Vec2> points);
 
 private:
     struct Impl;

@@ -125,9 +125,12 @@ TweenHandle Tween::To(GameObject* owner, std::function<Vec3()> getter, std::func
 }
 
 TweenHandle Tween::DelayedCall(GameObject* owner, float delay, std::function<void()> fn) {
+    if (!fn) return {};
     auto s = NewState(owner, 0);
     s->delay = delay > 0 ? delay : 0;
-    s->onComplete = std::move(fn);
+    // The call is the "value" of a tween of no length, so OnComplete stays free for the caller
+    // and a cancel with complete runs it.
+    s->apply = [fn = std::move(fn)](float) { fn(); };
     return Module().Add(std::move(s));
 }
 
