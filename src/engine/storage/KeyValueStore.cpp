@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -59,8 +60,46 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::stri
     return std::filesystem::path(p.string() + suffix);
 }
 
+const char* const kSideFiles[] = {"-wal", "-journal"};
+
+// SQLite replays or deletes a store's journal files as soon as it reads the store, before we can
+// tell that the store is damaged. Links to the files as found let a damaged store be set aside
+// whole; they are dropped again when the store is sound.
+class SideFileKeeper {
+public:
+    explicit SideFileKeeper(const std::filesystem::path& file) {
+        std::error_code ec;
+        for (const char* side : kSideFiles) {
+            const auto found = WithSuffix(file, side);
+            if (!std::filesystem::exists(found, ec)) continue;
+            const auto keep = WithSuffix(file, std::string(side) + ".found");
+            std::filesystem::remove(keep, ec);
+            std::filesystem::create_hard_link(found, keep, ec);
+            if (ec) std::filesystem::copy_file(found, keep, std::filesystem::copy_options::overwrite_existing, ec);
+            if (!ec) kept.emplace_back(side, keep);
+        }
+    }
+    ~SideFileKeeper() {
+        std::error_code ec;
+        for (const auto& [side, keep] : kept) std::filesystem::remove(keep, ec);
+    }
+    SideFileKeeper(const SideFileKeeper&) = delete;
+    SideFileKeeper& operator=(const SideFileKeeper&) = delete;
+
+    // Puts the files as found beside the set-aside store; what SQLite left in their place goes.
+    void MoveTo(const std::filesystem::path& file, const std::filesystem::path& target) {
+        std::error_code ec;
+        for (const char* side : kSideFiles) std::filesystem::remove(WithSuffix(file, side), ec);
+        for (const auto& [side, keep] : kept) std::filesystem::rename(keep, WithSuffix(target, side), ec);
+        kept.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::filesystem::path>> kept;
+};
+
 // Renames a damaged store (and its journal files) out of the way; true when the name is free.
-bool SetAsideFile(const std::filesystem::path& file, const std::string& cause) {
+bool SetAsideFile(const std::filesystem::path& file, const std::string& cause, SideFileKeeper& sideFiles) {
     std::error_code ec;
     const std::string stamp = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::filesystem::path target = WithSuffix(file, stamp);
@@ -72,10 +111,7 @@ bool SetAsideFile(const std::filesystem::path& file, const std::string& cause) {
                      ec.message());
         return false;
     }
-    for (const char* side : {"-wal", "-journal"}) {
-        const auto sideFile = WithSuffix(file, side);
-        if (std::filesystem::exists(sideFile, ec)) std::filesystem::rename(sideFile, WithSuffix(target, side), ec);
-    }
+    sideFiles.MoveTo(file, target);
     std::filesystem::remove(WithSuffix(file, "-shm"), ec);  // only an index of the WAL file
     Log::Warning("key-value store ", file.string(), " set aside as ", target.string(), ": ", cause,
                  "; starting with an empty store");
@@ -114,10 +150,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
+    SideFileKeeper sideFiles(file);
     OpenOutcome outcome = store->TryOpen();
     if (outcome.status == OpenStatus::SetAside) {
         store->values.clear();
-        outcome = SetAsideFile(file, outcome.cause) ? store->TryOpen()
+        outcome = SetAsideFile(file, outcome.cause, sideFiles) ? store->TryOpen()
                                                       : OpenOutcome{OpenStatus::Unavailable, outcome.cause};
         if (outcome.status == OpenStatus::SetAside) outcome.status = OpenStatus::Unavailable;
     }
@@ -156,6 +193,20 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen() {
                                           std::to_string(version) + ")"};
     if (version < 0) return {OpenStatus::SetAside, "invalid user_version " + std::to_string(version)};
 
+    // Every check reads only: a file that is set aside must keep the bytes it was found with.
+    if (version == 0) {
+        std::int64_t tables = 0;
+        if ((rc = RunInt(d->db, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK)
+            return classify(rc, "cannot read the schema: " + ErrorText(d->db, rc));
+        if (tables > 0) return {OpenStatus::SetAside, "unknown schema (tables but no version)"};
+    } else {
+        // A table of another shape fails here: that is a wrong schema, not a passing fault.
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(d->db, "SELECT key, kind, value FROM kv", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return {OpenStatus::SetAside, "wrong schema: " + ErrorText(d->db, rc)};
+    }
+
     // WAL with full sync: a commit is one append, and a process killed mid-write leaves the last
     // committed state (the torn tail of the log is ignored on the next open).
     if ((rc = Run(d->db, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK)
@@ -165,10 +216,6 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen() {
         return classify(rc, "cannot set synchronous mode: " + ErrorText(d->db, rc));
 
     if (version == 0) {
-        std::int64_t tables = 0;
-        if ((rc = RunInt(d->db, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK)
-            return classify(rc, "cannot read the schema: " + ErrorText(d->db, rc));
-        if (tables > 0) return {OpenStatus::SetAside, "unknown schema (tables but no version)"};
         if ((rc = Run(d->db, "BEGIN IMMEDIATE")) != SQLITE_OK ||
             (rc = Run(d->db, "CREATE TABLE kv (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
                              "WITHOUT ROWID")) != SQLITE_OK ||
@@ -180,7 +227,6 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen() {
         }
     }
 
-    // A table of another shape fails here: that is a wrong schema, not a passing fault.
     if ((rc = d->Prepare("SELECT key, kind, value FROM kv", d->selectAll)) != SQLITE_OK ||
         (rc = d->Prepare("INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)", d->upsert)) != SQLITE_OK ||
         (rc = d->Prepare("DELETE FROM kv WHERE key = ?1", d->remove)) != SQLITE_OK)

@@ -137,10 +137,13 @@ private:
                 Byte(static_cast<std::uint8_t>(t.primitive));
                 return true;
             case NrbfBinaryType::SystemClass: return String(t.className);
-            case NrbfBinaryType::Class:
+            case NrbfBinaryType::Class: {
                 if (!String(t.className)) return false;
-                Int32(libraries.at(t.library));  // emitted before the record by the caller
+                const auto lib = libraries.find(t.library);  // emitted before the record by the caller
+                if (lib == libraries.end()) return Fail("library " + t.library + " not written");
+                Int32(lib->second);
                 return true;
+            }
             default: return true;
         }
     }
@@ -228,7 +231,7 @@ private:
             }
             for (const auto& m : cls.members)
                 if (!TypeInfo(m.type)) return false;
-            if (!system) Int32(libraries.at(cls.library));
+            if (!system) Int32(libraries.find(cls.library)->second);  // ensured above
             metas.emplace(std::move(key), id);
         }
         for (const auto& m : cls.members) {
