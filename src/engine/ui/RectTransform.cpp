@@ -1,0 +1,125 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+}  // namespace
+
+Vec2 RectTransform::offsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
+
+Vec2 RectTransform::offsetMax() const { return anchoredPosition + Mul(sizeDelta, Vec2{1, 1} - pivot); }
+
+void RectTransform::SetOffsetMin(Vec2 v) {
+    Vec2 d = v - offsetMin();
+    sizeDelta -= d;
+    anchoredPosition += Mul(d, Vec2{1, 1} - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vec2 v) {
+    Vec2 d = v - offsetMax();
+    sizeDelta += d;
+    anchoredPosition += Mul(d, pivot);
+}
+
+void RectTransform::Stretch(Vec2 insetMin, Vec2 insetMax) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    SetOffsetMin(insetMin);
+    SetOffsetMax(-insetMax);
+}
+
+void RectTransform::Pin(Vec2 anchor, Vec2 size, Vec2 position) { Pin(anchor, anchor, size, position); }
+
+void RectTransform::Pin(Vec2 anchor, Vec2 pivotPoint, Vec2 size, Vec2 position) {
+    anchorMin = anchorMax = anchor;
+    pivot = pivotPoint;
+    sizeDelta = size;
+    anchoredPosition = position;
+}
+
+UIFrame RectTransform::ChildFrame(const UIFrame& parent, const RectTransform* rt, const Transform& t) {
+    static const RectTransform kFill = [] {
+        RectTransform r;
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.sizeDelta = {0, 0};
+        return r;
+    }();
+    const RectTransform& r = rt ? *rt : kFill;
+    const UIRect& p = parent.rect;
+    Vec2 aMin = p.min() + Mul(p.size(), r.anchorMin);
+    Vec2 aMax = p.min() + Mul(p.size(), r.anchorMax);
+    Vec2 size = aMax - aMin + r.sizeDelta;
+    Vec2 pivotPos = aMin + Mul(aMax - aMin, r.pivot) + r.anchoredPosition;
+    UIFrame f;
+    f.rect = {-r.pivot.x * size.x, -r.pivot.y * size.y, size.x, size.y};
+    f.toCanvas = parent.toCanvas * Affine2::Translation(pivotPos) * Affine2::Rotation(t.localRotation()) *
+                 Affine2::Scale(t.localScale());
+    f.canvas = parent.canvas;
+    return f;
+}
+
+UIFrame RectTransform::FrameOf(const GameObject& object) {
+    // The outermost canvas above (or at) the object is the root that fixes the screen size.
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+    size_t rootIndex = chain.size();
+    for (size_t i = chain.size(); i-- > 0;)
+        if (chain[i]->GetComponent<Canvas>()) {
+            rootIndex = i;
+            break;
+        }
+    UIFrame f;
+    size_t start;
+    if (rootIndex < chain.size()) {
+        f = chain[rootIndex]->GetComponent<Canvas>()->RootFrame();
+        start = rootIndex;
+    } else {
+        start = chain.size();
+    }
+    for (size_t i = start; i-- > 0;)
+        f = ChildFrame(f, chain[i]->GetComponent<RectTransform>(), chain[i]->transform);
+    return f;
+}
+
+UIFrame RectTransform::frame() const { return FrameOf(gameObject()); }
+
+UIRect RectTransform::rect() const { return frame().rect; }
+
+std::array<Vec2, 4> RectTransform::CanvasCorners() const {
+    UIFrame f = frame();
+    const UIRect& r = f.rect;
+    return {f.toCanvas.Apply(r.min()), f.toCanvas.Apply({r.xMin(), r.yMax()}), f.toCanvas.Apply(r.max()),
+            f.toCanvas.Apply({r.xMax(), r.yMin()})};
+}
+
+UIRect RectTransform::canvasRect() const { return CanvasBounds(frame()); }
+
+UIRect RectTransform::CanvasBounds(const UIFrame& f) {
+    const UIRect& r = f.rect;
+    Vec2 c[4] = {f.toCanvas.Apply(r.min()), f.toCanvas.Apply({r.xMin(), r.yMax()}), f.toCanvas.Apply(r.max()),
+                 f.toCanvas.Apply({r.xMax(), r.yMin()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (Vec2 p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RectTransform::ListFields(Fields& f) const {
+    UIRect r = canvasRect();
+    f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
+        "sizeDelta", sizeDelta)("rect", std::vector<float>{r.x, r.y, r.width, r.height});
+}
+
+}  // namespace engine
