@@ -1,7 +1,9 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
@@ -23,11 +25,25 @@ std::vector<H*> HandlersOn(GameObject* o) {
     return out;
 }
 
+// The pointer events that reach a handler go to the event log (scripted play follows them).
+template <class H>
+constexpr const char* PointerKind() {
+    if constexpr (std::is_same_v<H, PointerDownHandler>) return "down";
+    else if constexpr (std::is_same_v<H, PointerUpHandler>) return "up";
+    else if constexpr (std::is_same_v<H, PointerEnterHandler>) return "enter";
+    else if constexpr (std::is_same_v<H, PointerExitHandler>) return "exit";
+    else if constexpr (std::is_same_v<H, PointerClickHandler>) return "click";
+    else return nullptr;
+}
+
 template <class H, class Fn>
 bool Execute(GameObject* o, Fn fn) {
     auto hs = HandlersOn<H>(o);
+    if (hs.empty()) return false;
+    if constexpr (PointerKind<H>() != nullptr)
+        if (EventLog::Enabled()) EventLog::Emit("pointer", {{"object", o->name}, {"kind", PointerKind<H>()}});
     for (H* h : hs) fn(*h);
-    return !hs.empty();
+    return true;
 }
 
 // The nearest object from o up through its parents that handles H.

@@ -1,0 +1,300 @@
+#include "engine/audio/VoiceMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerGroup.h"
+
+namespace engine {
+
+namespace {
+constexpr int kScratchFrames = 1024;
+constexpr float kFadeStep = 1.f / float(VoiceMixer::kRampFrames);
+}  // namespace
+
+VoiceMixer::VoiceMixer(int capacity)
+    : voices_(size_t(std::clamp(capacity, 1, 65535))), scratch_(size_t(kScratchFrames * kChannels)) {}
+
+VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) {
+    size_t slot = id.value & 0xFFFF;
+    uint16_t generation = uint16_t(id.value >> 16);
+    if (!id || slot >= voices_.size()) return nullptr;
+    Voice& v = voices_[slot];
+    return (v.state != State::Free && v.generation == generation) ? &v : nullptr;
+}
+
+const VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) const { return const_cast<VoiceMixer*>(this)->Find(id); }
+
+void VoiceMixer::Retarget(Voice& v) {
+    float target = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
+    float current = v.gainRampLeft > 0 ? v.gain + v.gainStep * float(v.gainRampLeft) : v.gain;
+    if (target == current) return;
+    v.gainStep = (target - v.gain) / float(kRampFrames);
+    v.gainRampLeft = kRampFrames;
+}
+
+VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings& settings, double startSeconds) {
+    if (!clip || clip->samples() == 0) return {};
+    std::lock_guard lock(mutex_);
+    for (size_t slot = 0; slot < voices_.size(); ++slot) {
+        Voice& v = voices_[slot];
+        if (v.state != State::Free) continue;
+        uint16_t generation = uint16_t(v.generation + 1);
+        if (generation == 0) generation = 1;
+        v = Voice{};
+        v.generation = generation;
+        v.state = State::Playing;
+        v.data = clip->data().data();
+        v.frames = clip->samples();
+        v.channels = clip->channels();
+        v.rate = double(clip->frequency()) / kSampleRate;
+        v.clip = std::move(clip);
+        v.group = settings.group;
+        v.volume = std::max(0.f, settings.volume);
+        v.pitch = std::max(0.f, settings.pitch);
+        v.loop = settings.loop;
+        v.groupGain = v.group ? v.group->EffectiveGain() : 1.f;
+        // A new voice starts at its level: a ramp would soften the attack of short effects.
+        v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
+        v.position = std::clamp(startSeconds * v.clip->frequency(), 0.0, double(v.frames - 1));
+        return VoiceId{(uint32_t(generation) << 16) | uint32_t(slot)};
+    }
+    return {};
+}
+
+void VoiceMixer::Update(VoiceId id, const Settings& settings) {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(id);
+    if (!v) return;
+    v->volume = std::max(0.f, settings.volume);
+    v->pitch = std::max(0.f, settings.pitch);
+    v->loop = settings.loop;
+    if (v->group != settings.group) {
+        v->group = settings.group;
+        v->groupGain = v->group ? v->group->EffectiveGain() : 1.f;
+    }
+    Retarget(*v);
+}
+
+void VoiceMixer::Stop(VoiceId id) {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(id);
+    if (!v || v->state == State::Ended || v->state == State::Stopping) return;
+    if (v->state == State::Paused) {
+        v->state = State::Ended;
+        return;
+    }
+    v->state = State::Stopping;
+    v->fadeStep = -kFadeStep;
+}
+
+void VoiceMixer::Pause(VoiceId id) {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(id);
+    if (!v || v->state != State::Playing) return;
+    v->state = State::Pausing;
+    v->pausedAt = v->position;
+    v->fadeStep = -kFadeStep;
+}
+
+void VoiceMixer::Resume(VoiceId id) {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(id);
+    if (!v) return;
+    if (v->state == State::Paused) {
+        v->position = v->pausedAt;
+        v->fade = 0;
+    } else if (v->state != State::Pausing) {
+        return;
+    }
+    v->state = State::Playing;
+    v->fadeStep = kFadeStep;
+}
+
+bool VoiceMixer::IsPlaying(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    return v && v->state == State::Playing;
+}
+
+bool VoiceMixer::IsPaused(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    return v && (v->state == State::Paused || v->state == State::Pausing);
+}
+
+double VoiceMixer::Position(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    if (!v) return 0;
+    switch (v->state) {
+        case State::Playing: return v->position / v->clip->frequency();
+        case State::Pausing:
+        case State::Paused: return v->pausedAt / v->clip->frequency();
+        default: return 0;
+    }
+}
+
+void VoiceMixer::SetPosition(VoiceId id, double seconds) {
+    std::lock_guard lock(mutex_);
+    Voice* v = Find(id);
+    if (!v || v->state == State::Ended || v->state == State::Stopping) return;
+    double p = std::clamp(seconds * v->clip->frequency(), 0.0, double(v->frames - 1));
+    v->position = p;
+    v->pausedAt = p;
+}
+
+void VoiceMixer::RefreshGroupGains() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (v.state == State::Free || v.state == State::Ended || !v.group) continue;
+        v.groupGain = v.group->EffectiveGain();
+        Retarget(v);
+    }
+}
+
+void VoiceMixer::Collect() {
+    std::vector<std::shared_ptr<const AudioClip>> released;
+    std::vector<std::shared_ptr<AudioMixerGroup>> groups;
+    {
+        std::lock_guard lock(mutex_);
+        for (Voice& v : voices_) {
+            if (v.state != State::Ended) continue;
+            released.push_back(std::move(v.clip));
+            groups.push_back(std::move(v.group));
+            v.data = nullptr;
+            v.state = State::Free;
+        }
+    }
+    // The last references of clips and groups go here, outside the lock.
+}
+
+void VoiceMixer::StopAll() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.state != State::Free) v.state = State::Ended;
+}
+
+int VoiceMixer::activeVoices() const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const Voice& v : voices_)
+        if (Sounding(v)) ++n;
+    return n;
+}
+
+void VoiceMixer::Render(Voice& v, float* out, int frames) {
+    if (!Sounding(v)) return;
+    const double step = v.rate * v.pitch;
+    const float* data = v.data;
+    const size_t length = v.frames;
+    for (int i = 0; i < frames; ++i) {
+        if (v.gainRampLeft > 0) {
+            v.gain += v.gainStep;
+            if (--v.gainRampLeft == 0) v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
+        }
+        if (v.fadeStep != 0) {
+            v.fade += v.fadeStep;
+            if (v.fade >= 1) {
+                v.fade = 1;
+                v.fadeStep = 0;
+            } else if (v.fade <= 0) {
+                v.fade = 0;
+                v.fadeStep = 0;
+                if (v.state == State::Pausing) {
+                    v.state = State::Paused;
+                    v.position = v.pausedAt;
+                } else {
+                    v.state = State::Ended;
+                }
+                return;
+            }
+        }
+        size_t i0 = size_t(v.position);
+        float frac = float(v.position - double(i0));
+        // The sample after the last one is the first again when looping: the seam is as smooth
+        // as any other pair of samples.
+        size_t i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : length);
+        float l, r;
+        if (v.channels == 1) {
+            float a = data[i0], b = i1 < length ? data[i1] : 0.f;
+            l = r = a + (b - a) * frac;
+        } else {
+            float al = data[2 * i0], ar = data[2 * i0 + 1];
+            float bl = i1 < length ? data[2 * i1] : 0.f, br = i1 < length ? data[2 * i1 + 1] : 0.f;
+            l = al + (bl - al) * frac;
+            r = ar + (br - ar) * frac;
+        }
+        float g = v.gain * v.fade;
+        out[2 * i] += l * g;
+        out[2 * i + 1] += r * g;
+        v.position += step;
+        if (v.position >= double(length)) {
+            if (!v.loop) {
+                v.state = State::Ended;
+                return;
+            }
+            v.position = std::fmod(v.position, double(length));
+        }
+    }
+}
+
+void VoiceMixer::Skip(uint64_t frames) {
+    std::lock_guard lock(mutex_);
+    const double n = double(frames);
+    for (Voice& v : voices_) {
+        if (!Sounding(v)) continue;
+        if (v.gainRampLeft > 0) {
+            if (frames >= uint64_t(v.gainRampLeft)) {
+                v.gainRampLeft = 0;
+                v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
+            } else {
+                v.gain += v.gainStep * float(frames);
+                v.gainRampLeft -= int(frames);
+            }
+        }
+        if (v.fadeStep < 0 && n * -double(v.fadeStep) >= double(v.fade)) {
+            v.fade = 0;
+            v.fadeStep = 0;
+            if (v.state == State::Pausing) {
+                v.state = State::Paused;
+                v.position = v.pausedAt;
+            } else {
+                v.state = State::Ended;
+            }
+            continue;
+        }
+        if (v.fadeStep != 0) {
+            v.fade = std::clamp(v.fade + v.fadeStep * float(frames), 0.f, 1.f);
+            if (v.fade >= 1) v.fadeStep = 0;
+        }
+        v.position += v.rate * v.pitch * n;
+        if (v.position >= double(v.frames)) {
+            if (v.loop) v.position = std::fmod(v.position, double(v.frames));
+            else v.state = State::Ended;
+        }
+    }
+}
+
+void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (!Sounding(v)) continue;
+        if (!tap) {
+            Render(v, out, frames);
+            continue;
+        }
+        for (int done = 0; done < frames && Sounding(v); ) {
+            int n = std::min(kScratchFrames, frames - done);
+            std::fill(scratch_.begin(), scratch_.begin() + n * kChannels, 0.f);
+            Render(v, scratch_.data(), n);
+            float* o = out + size_t(done) * kChannels;
+            for (int k = 0; k < n * kChannels; ++k) o[k] += scratch_[size_t(k)];
+            tap->Voice(v.group, done, scratch_.data(), n);
+            done += n;
+        }
+    }
+}
+
+}  // namespace engine
