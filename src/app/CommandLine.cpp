@@ -87,7 +87,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                         if (!ParseNumber(v, n) || n < lo || n > hi)
                             return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
                                    std::to_string(hi) + ", got '" + v + "'";
-                        dst = decltype(dst)(n);
+                        dst = static_cast<typename std::decay_t<decltype(dst)>::value_type>(n);
                         return std::string();
                     }};
     };

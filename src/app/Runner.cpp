@@ -4,39 +4,119 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/core/Application.h"
+#include "app/GameHost.h"
+#include "app/LevelDrive.h"
+#include "app/ScriptRunner.h"
+#include "content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderModule.h"
 
 namespace app {
 
 namespace {
 
-int RunHeadless(const Options& o) {
-    engine::Application application(std::make_unique<engine::ManualClock>());
-    double dt = o.fixedDt.value_or(1.0 / 60.0);
+HostOptions HostFor(const Options& o) {
+    HostOptions h;
+    h.headless = o.headless;
+    h.width = o.width;
+    h.height = o.height;
+    h.fullscreen = o.fullscreen;
+    if (!o.dataDir.empty()) h.dataDir = o.dataDir;
+    h.seed = o.seed;
+    h.eventLog = o.events;
+    return h;
+}
+
+int CheckContent() {
+    auto errors = content::ContentLibrary().ValidateAll(true);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "ridgeline: %zu content error(s)\n", errors.size());
+        return 1;
+    }
+    std::printf("content: all files are valid\n");
+    return 0;
+}
+
+// Frames of a headless run until the bounds of the command line (or the game quits).
+void RunFrames(GameHost& host, const Options& o, double dt) {
+    auto& a = host.app();
     long frames = 0;
-    while (!application.quitRequested()) {
-        application.Step(dt);
+    bool shot = false;
+    while (!a.quitRequested()) {
+        if (!shot && o.screenshotAt && a.time().time + 1e-9 >= *o.screenshotAt) {
+            host.Screenshot(o.screenshot);
+            shot = true;
+        }
+        a.Step(dt);
         ++frames;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && application.time().time + 1e-9 >= *o.seconds) break;
-        if (!o.frames && !o.seconds && frames >= 60 * 60 * 30) break;  // a run without bounds stops after 30 min
+        if (o.seconds && a.time().time + 1e-9 >= *o.seconds) break;
+        if (!o.frames && !o.seconds && a.time().time >= 1800) break;  // a run without bounds
     }
-    std::printf("headless run: %ld frames, %.2f s of game time\n", frames, application.time().time);
-    return application.exitCode();
+    if (!o.screenshot.empty() && !shot) {
+        host.Screenshot(o.screenshot);
+        a.Step(dt);
+    }
+}
+
+int RunWindowed(GameHost& host, const Options& o) {
+    auto& a = host.app();
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    bool shot = false;
+    while (!a.quitRequested()) {
+        // Logic frames run at the requested rate (the game asks for 30); with no request, 60.
+        int fps = a.time().targetFrameRate > 0 ? a.time().targetFrameRate : 60;
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        a.Frame();
+        if (!shot && !o.screenshot.empty() && (!o.screenshotAt || a.time().time >= *o.screenshotAt)) {
+            host.render()->Screenshot(o.screenshot);
+            shot = true;
+        }
+        if (o.seconds && a.time().time >= *o.seconds) break;
+        next += period;
+        auto now = Clock::now();
+        if (next < now - period * 4) next = now;  // fell far behind (a stall): do not race to catch up
+        std::this_thread::sleep_until(next);
+    }
+    return a.exitCode();
 }
 
 }  // namespace
 
 int Run(const Options& o) {
-    if (o.headless) return RunHeadless(o);
-    engine::Application application(std::make_unique<engine::RealClock>());
-    while (!application.quitRequested()) {
-        application.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        if (o.seconds && application.time().time >= *o.seconds) break;
+    if (o.checkContent) return CheckContent();
+
+    Script script;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!LoadScript(o.script, script, error)) {
+            std::fprintf(stderr, "ridgeline: %s\n", error.c_str());
+            return 2;
+        }
     }
-    return application.exitCode();
+
+    GameHost host(HostFor(o));
+    if (o.drive || o.demo) return RunLevelDrive(host, o);
+    if (!host.Boot()) {
+        std::fprintf(stderr, "ridgeline: the game could not start (see the log above)\n");
+        return 1;
+    }
+    if (!o.script.empty()) {
+        ScriptRunner runner(host, script);
+        if (!runner.Run()) {
+            std::fprintf(stderr, "ridgeline: %s\n", runner.error().c_str());
+            return 1;
+        }
+        return host.app().exitCode();
+    }
+    if (o.headless) {
+        RunFrames(host, o, o.fixedDt.value_or(1.0 / 60.0));
+        std::printf("headless run: %ld frames, %.2f s of game time\n", host.app().time().frameCount, host.app().time().time);
+        return host.app().exitCode();
+    }
+    return RunWindowed(host, o);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // thread; behaviours reach its services through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -75,6 +76,9 @@ public:
     void Destroy(GameObject* object, float delay = 0);
     void DestroyImmediate(GameObject* object);
     void FlushDestroys();
+
+    // Adds game-specific entries to state dumps (scripted play); may be empty.
+    std::function<void(nlohmann::json&)> dumpExtra;
 
     // Engine's splash screen state (shown before the game's own start scene).
     bool splashScreenShowing = false;

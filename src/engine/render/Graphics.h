@@ -76,7 +76,8 @@ public:
     Graphics& operator=(const Graphics&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
-    // Drawable size in pixels (the renderer's output size, so high-DPI screens get full detail).
+    // Drawable size in pixels: the renderer's output size (so high-DPI screens get full detail),
+    // or the size of the texture being drawn into.
     Vec2 size() const;
 
     void Clear(Color color);
@@ -85,6 +86,9 @@ public:
     void Flush();
     // Soft one-pixel edges on fills and strokes (on by default; off for crisp pixel art).
     bool antialias = true;
+    // On the software renderer, fills are drawn as row spans (much faster there, the same
+    // picture). Off: always triangles.
+    bool softwareSpans = true;
 
     // --- filled shapes ---
     void FillRect(Rect rect, Color color);
@@ -157,6 +161,8 @@ private:
     bool VisiblePoints(std::span<const Vec2> points, float margin) const;
     void FillConvexImpl(std::span<const Vec2> points, std::span<const Color> colors, bool feather);
     void Fringe(std::span<const Vec2> path, std::span<const Color> colors, bool closed);
+    bool SpanFill(std::span<const Vec2> points, std::span<const Color> colors);
+    void Batch(bool opaque);
     static void BuildRoundedRect(Rect r, float radius, std::vector<Vec2>& out);
     SDL_Texture* Upload(const Texture& texture);
     void ApplyClip();

@@ -1,0 +1,124 @@
+#include "app/GameHost.h"
+
+#include "content/ContentLibrary.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/OsServices.h"
+#include "engine/render/RenderModule.h"
+#include "engine/storage/StorageModule.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UIModule.h"
+#include "game/GameSetup.h"
+
+namespace app {
+
+namespace {
+
+// Hands the platform's pointers to the UI's event system.
+class UiPointers final : public engine::PointerSink {
+public:
+    explicit UiPointers(engine::UIModule& ui) : ui_(ui) {}
+    void PointerDown(int id, engine::Vec2 p) override { ui_.events().PointerDown(id, p); }
+    void PointerMove(int id, engine::Vec2 p) override { ui_.events().PointerMove(id, p); }
+    void PointerUp(int id, engine::Vec2 p) override { ui_.events().PointerUp(id, p); }
+
+private:
+    engine::UIModule& ui_;
+};
+
+// Keyboard and game-pad menu navigation: arrows / d-pad move the selection, Return / pad A
+// submits. Runs right after the input is polled.
+class MenuNavigation final : public engine::EngineModule {
+public:
+    MenuNavigation(engine::Input& input, engine::UIModule& ui) : input_(input), ui_(ui) {}
+    void BeginFrame() override {
+        auto& es = ui_.events();
+        if (!es.sendNavigationEvents) return;
+        using engine::MoveDirection;
+        using engine::PadButton;
+        if (input_.GetKeyDown("Up") || input_.GetButtonDown(PadButton::DpadUp)) es.Navigate(MoveDirection::Up);
+        if (input_.GetKeyDown("Down") || input_.GetButtonDown(PadButton::DpadDown)) es.Navigate(MoveDirection::Down);
+        if (input_.GetKeyDown("Left") || input_.GetButtonDown(PadButton::DpadLeft)) es.Navigate(MoveDirection::Left);
+        if (input_.GetKeyDown("Right") || input_.GetButtonDown(PadButton::DpadRight)) es.Navigate(MoveDirection::Right);
+        if (input_.GetKeyDown("Return") || input_.GetKeyDown("Keypad Enter") || input_.GetButtonDown(PadButton::A))
+            es.Submit();
+    }
+
+private:
+    engine::Input& input_;
+    engine::UIModule& ui_;
+};
+
+// Headless runs draw only the frames that are looked at: drawing is switched off again after
+// the frame a screenshot was taken in.
+class DrawOnDemand final : public engine::EngineModule {
+public:
+    explicit DrawOnDemand(engine::Application& app) : app_(app) {}
+    void EndFrame() override { app_.renderEnabled = false; }
+
+private:
+    engine::Application& app_;
+};
+
+}  // namespace
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+    using namespace engine;
+    std::unique_ptr<Clock> clock;
+    if (options_.headless) clock = std::make_unique<ManualClock>();
+    else clock = std::make_unique<RealClock>();
+    app_ = std::make_unique<Application>(std::move(clock));
+    Application& a = *app_;
+    if (options_.seed) a.random().Seed(*options_.seed);
+    if (!options_.eventLog.empty()) a.events().Open(options_.eventLog);
+    a.events().SetCapture(options_.captureEvents);
+
+    // Module order is the order of their hooks within each phase of a frame.
+    input_ = &a.AddModule<Input>(!options_.headless);
+    storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(options_.dataDir));
+    physics_ = &a.AddModule<PhysicsWorld>();
+    tweens_ = &a.AddModule<TweenModule>();
+    audio_ = &a.AddModule<AudioModule>(options_.headless ? AudioOutput::Null : AudioOutput::Device);
+    RenderSettings rs = options_.headless ? RenderSettings::Headless(options_.width, options_.height) : RenderSettings{};
+    rs.width = options_.width;
+    rs.height = options_.height;
+    rs.fullscreen = options_.fullscreen;
+    render_ = &a.AddModule<RenderModule>(rs);
+    ui_ = &a.AddModule<UIModule>();
+    if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
+    a.AddModule<MenuNavigation>(*input_, *ui_);
+    os_ = &a.AddModule<OsServices>();
+    os_->AttachRenderer(*render_);
+    pointers_ = std::make_unique<UiPointers>(*ui_);
+    input_->SetPointerSink(pointers_.get());
+    input_->onResize = [this](int, int) { render_->OnWindowResized(); };
+    if (options_.headless) {
+        a.AddModule<DrawOnDemand>(a);
+        a.renderEnabled = false;
+    }
+
+    content::ContentLibrary().Register(a);
+    if (options_.registerGame) game::RegisterGame(a);
+}
+
+GameHost::~GameHost() {
+    if (input_) input_->SetPointerSink(nullptr);
+    app_.reset();  // before the pointer adapter it may still call
+}
+
+bool GameHost::Boot() {
+    if (!app_->scenes().Has("Start")) {
+        engine::Log::Error("the start scene is missing");
+        return false;
+    }
+    return app_->scenes().LoadScene("Start");
+}
+
+void GameHost::Screenshot(const std::string& path) {
+    render_->RequestScreenshot(path);
+    app_->renderEnabled = true;
+}
+
+}  // namespace app

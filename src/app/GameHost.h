@@ -1,0 +1,76 @@
+// Boots the game: one Application with every engine module (physics, tweens, rendering, audio,
+// UI, input, OS services, storage), the content and the game's scenes. Used by the command
+// line runner, the scripted play and the tests, so all of them run the same game.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Application.h"
+
+namespace engine {
+class RenderModule;
+class UIModule;
+class Input;
+class OsServices;
+class PointerSink;
+class AudioModule;
+class PhysicsWorld;
+class StorageModule;
+class TweenModule;
+}  // namespace engine
+
+namespace app {
+
+struct HostOptions {
+    bool headless = true;            // manual clock, off-screen software renderer, null audio
+    int width = 1280, height = 720;  // window or off-screen size
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> dataDir;  // default: the user's data folder
+    std::optional<unsigned> seed;
+    bool registerGame = true;        // the game's scenes and behaviours (false: engine + content only)
+    std::string eventLog;            // JSON-lines event log file, if any
+    bool captureEvents = false;      // keep the events in memory (tests)
+};
+
+class GameHost {
+public:
+    explicit GameHost(HostOptions options = {});
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    engine::Application& app() { return *app_; }
+    const HostOptions& options() const { return options_; }
+    engine::RenderModule* render() const { return render_; }
+    engine::UIModule* ui() const { return ui_; }
+    engine::Input* input() const { return input_; }
+    engine::OsServices* os() const { return os_; }
+    engine::AudioModule* audio() const { return audio_; }
+    engine::PhysicsWorld* physics() const { return physics_; }
+    engine::StorageModule* storage() const { return storage_; }
+
+    // Loads the start scene (the preloader, then the main menu). False when it is missing.
+    bool Boot();
+
+    // Headless runs draw only the frames somebody looks at: a screenshot turns drawing on for
+    // the frame it is taken in.
+    void Screenshot(const std::string& path);
+
+private:
+    HostOptions options_;
+    std::unique_ptr<engine::Application> app_;
+    engine::RenderModule* render_ = nullptr;
+    engine::UIModule* ui_ = nullptr;
+    engine::Input* input_ = nullptr;
+    engine::OsServices* os_ = nullptr;
+    engine::AudioModule* audio_ = nullptr;
+    engine::PhysicsWorld* physics_ = nullptr;
+    engine::StorageModule* storage_ = nullptr;
+    engine::TweenModule* tweens_ = nullptr;
+    std::unique_ptr<engine::PointerSink> pointers_;
+};
+
+}  // namespace app

@@ -1,0 +1,133 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "app/GameHost.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UIModule.h"
+
+namespace app {
+
+void ScriptRunner::Frames(long n) {
+    auto& a = host_.app();
+    for (long i = 0; i < n && !a.quitRequested(); ++i) a.Step(script_.frameDt);
+}
+
+bool ScriptRunner::Run() {
+    for (size_t i = 0; i < script_.steps.size(); ++i) {
+        if (host_.app().quitRequested()) {
+            quit_ = true;
+            return true;  // the game quit (exit command): the rest of the script is moot
+        }
+        if (!RunStep(script_.steps[i], i)) return false;
+        if (quit_) return true;
+    }
+    return true;
+}
+
+bool ScriptRunner::RunStep(const ScriptStep& step, size_t index) {
+    using K = ScriptStep::Kind;
+    auto& a = host_.app();
+    engine::EventLog::Emit("script", {{"step", index + 1}, {"do", step.source}});
+    auto fail = [&](const std::string& why) {
+        error_ = "script step " + std::to_string(index + 1) + " " + step.source.dump() + ": " + why;
+        return false;
+    };
+    engine::EventSystem* es = host_.ui() ? &host_.ui()->events() : nullptr;
+    auto find = [&](const std::string& name) -> engine::GameObject* {
+        if (!es) return nullptr;
+        host_.ui()->Layout();
+        return es->FindActive(name);
+    };
+    switch (step.kind) {
+        case K::Wait: Frames(std::lround(step.seconds / script_.frameDt)); break;
+        case K::WaitFrames: Frames(step.frames); break;
+        case K::Click: {
+            engine::GameObject* o = find(step.text);
+            if (!o) return fail("no active object named \"" + step.text + "\"");
+            if (!es->Click(*o)) return fail("\"" + step.text + "\" is covered by another object");
+            break;
+        }
+        case K::Press: {
+            engine::GameObject* o = find(step.text);
+            if (!o) return fail("no active object named \"" + step.text + "\"");
+            int id = pressPointers_.count(step.text) ? pressPointers_[step.text] : (pressPointers_[step.text] = nextPressPointer_++);
+            es->PointerDown(id, es->ScreenCenterOf(*o));
+            break;
+        }
+        case K::Release: {
+            auto it = pressPointers_.find(step.text);
+            if (it == pressPointers_.end() || !es->IsPointerDown(it->second)) return fail("\"" + step.text + "\" is not pressed");
+            engine::GameObject* o = find(step.text);
+            engine::Vec2 at = o ? es->ScreenCenterOf(*o) : engine::Vec2{-1, -1};
+            es->PointerUp(it->second, at);
+            break;
+        }
+        case K::KeyDown: host_.input()->InjectKey(step.text, true); break;
+        case K::KeyUp: host_.input()->InjectKey(step.text, false); break;
+        case K::TouchDown:
+        case K::TouchMove:
+        case K::TouchUp: {
+            if (!es) return fail("there is no UI to touch");
+            host_.ui()->Layout();
+            if (step.kind == K::TouchDown) es->PointerDown(step.finger, step.point);
+            else if (step.kind == K::TouchMove) es->PointerMove(step.finger, step.point);
+            else es->PointerUp(step.finger, step.point);
+            break;
+        }
+        case K::Screenshot: {
+            auto* r = host_.render();
+            if (!r || !r->ok()) return fail("no renderer for screenshots");
+            // Draw the current state without moving time on.
+            bool was = a.renderEnabled;
+            a.renderEnabled = true;
+            r->Render();
+            a.renderEnabled = was;
+            if (!r->Screenshot(step.text)) return fail("cannot write " + step.text);
+            break;
+        }
+        case K::Dump: {
+            std::ofstream out(step.text);
+            if (!out) return fail("cannot write " + step.text);
+            out << DumpState(host_).dump(2) << '\n';
+            break;
+        }
+        case K::Quit: quit_ = true; break;
+    }
+    return true;
+}
+
+nlohmann::json ScriptRunner::DumpState(GameHost& host) {
+    nlohmann::json out = nlohmann::json::object();
+    auto& a = host.app();
+    out["time"] = a.time().time;
+    out["frame"] = a.time().frameCount;
+    std::map<std::string, std::vector<nlohmann::json>> byType;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+        if (!o.live()) return;
+        for (auto& c : o.components()) {
+            auto* b = dynamic_cast<engine::Behaviour*>(c.get());
+            if (!b || !b->isActiveAndEnabled()) continue;
+            nlohmann::json fields = nlohmann::json::object();
+            engine::Fields f(fields);
+            b->ListFields(f);
+            if (fields.empty()) continue;
+            fields["object"] = o.name;
+            byType[std::string(b->TypeName())].push_back(std::move(fields));
+        }
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.GetChild(i));
+    };
+    for (auto& r : a.scenes().persistentScene().roots()) walk(*r);
+    for (auto& s : a.scenes().loadedScenes())
+        for (auto& r : s->roots()) walk(*r);
+    for (auto& [type, list] : byType) out[type] = list.size() == 1 ? list[0] : nlohmann::json(list);
+    if (a.dumpExtra) a.dumpExtra(out);
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#include "audio/SoundManagerKesh.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+engine::Ref<SoundManagerKesh> SoundManagerKesh::instance;
+
+namespace {
+
+std::shared_ptr<engine::AudioMixerGroup> FirstGroup(const std::shared_ptr<engine::AudioMixer>& mixer, const char* name) {
+    if (!mixer) return nullptr;
+    auto groups = mixer->FindMatchingGroups(name);
+    return groups.empty() ? nullptr : groups.front();
+}
+
+}  // namespace
+
+void SoundManagerKesh::Awake() {
+    if (instance && instance.get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::Application::Get().scenes().DontDestroyOnLoad(&gameObject());
+}
+
+void SoundManagerKesh::Start() {
+    if (instance.get() != this) return;
+    auto& source = gameObject().AddComponent<engine::AudioSource>();
+    source.outputAudioMixerGroup = FirstGroup(audioMixer, "Music");
+    source.playOnAwake = false;
+    source.spatialBlend = 0;
+    source.rolloffMode = engine::AudioRolloffMode::Logarithmic;
+    source.loop = true;
+    audioSource = &source;
+    if (audioMixer) {
+        audioMixer->SetFloat("musicVol", dBVolume(MusicVolume));
+        audioMixer->SetFloat("sfxVol", dBVolume(SfxVolume));
+    }
+    soundOn = musicOn = sfxOn = true;
+}
+
+void SoundManagerKesh::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+float SoundManagerKesh::dBVolume(float v) const {
+    float x = float(dB) * v - float(dB);
+    if (x == -float(dB)) return -80.f;
+    return x;
+}
+
+void SoundManagerKesh::Transition(const char* snapshot, float seconds) {
+    if (!audioMixer) return;
+    if (auto* s = audioMixer->FindSnapshot(snapshot)) audioMixer->TransitionToSnapshot(*s, seconds);
+}
+
+void SoundManagerKesh::SoundOn() {
+    if (soundOn) Transition("SoundOn", 0.1f);
+}
+
+void SoundManagerKesh::SoundOff() { Transition("SoundOff", 0.01f); }
+
+void SoundManagerKesh::PlayMusic() {
+    if (!musicOn) return;
+    engine::AudioSource* source = audioSource.get();
+    if (!source) return;
+    if (source->clip) {
+        source->UnPause();
+        if (!source->isPlaying()) source->Play();
+        return;
+    }
+    source->clip = gameSound;
+    source->volume = 1;
+    source->Play();
+}
+
+void SoundManagerKesh::PauseMusic() {
+    if (auto* source = audioSource.get()) source->Pause();
+}
+
+void SoundManagerKesh::PlaySound(const std::shared_ptr<engine::AudioClip>& clip, engine::Vec3 position) {
+    if (!sfxOn || !clip) return;
+    auto& scenes = engine::Application::Get().scenes();
+    engine::Scene* scene = scenes.activeScene() ? scenes.activeScene() : &scenes.persistentScene();
+    engine::GameObject* temp = scene->CreateObject("TempAudio");
+    temp->transform.SetPosition(position);
+    auto& source = temp->AddComponent<engine::AudioSource>();
+    source.playOnAwake = false;
+    source.outputAudioMixerGroup = FirstGroup(audioMixer, "SFX");
+    source.loop = false;
+    source.volume = 1;
+    source.clip = clip;
+    source.Play();
+    engine::Destroy(temp, clip->length());
+}
+
+void SoundManagerKesh::ListFields(engine::Fields& f) const {
+    f("MusicVolume", MusicVolume)("SfxVolume", SfxVolume)("soundOn", soundOn)("musicOn", musicOn)("sfxOn", sfxOn)
+     ("dB", dB)("gameSound", gameSound ? gameSound->name() : std::string())
+     ("snapshot", audioMixer && audioMixer->currentSnapshot() ? audioMixer->currentSnapshot()->name() : std::string());
+}

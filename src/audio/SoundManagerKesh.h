@@ -1,0 +1,51 @@
+// The one owner of the game's audio routing: the background music, menu and race effects
+// through throw-away sources, the mixer's volumes and snapshots, and the sound switches.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Vector.h"
+
+class SoundManagerKesh : public engine::ComponentOf<SoundManagerKesh, engine::Behaviour> {
+public:
+    ENGINE_COMPONENT(SoundManagerKesh)
+
+    static engine::Ref<SoundManagerKesh> instance;
+
+    float MusicVolume = 1;
+    float SfxVolume = 1;
+    std::shared_ptr<engine::AudioMixer> audioMixer;
+    std::shared_ptr<engine::AudioClip> gameSound;
+    engine::Ref<engine::AudioSource> gameSfxAudio;
+    bool soundOn = true;
+    bool musicOn = true;
+    bool sfxOn = true;
+    int dB = 35;
+    engine::Ref<engine::AudioSource> audioSource;
+
+    // Starts the music, or resumes it where it was paused. Overridable.
+    virtual void PlayMusic();
+    // Back to the "SoundOn" snapshot, if the master switch is on.
+    void SoundOn();
+    // Silences everything at once, whatever the switches.
+    void SoundOff();
+    // One effect at a position, on its own short-lived object so effects overlap freely.
+    void PlaySound(const std::shared_ptr<engine::AudioClip>& clip, engine::Vec3 position);
+
+    // 0..1 to mixer attenuation: 0 dB at 1, -dB just above 0, and -80 (silent) at 0.
+    float dBVolume(float v) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void ListFields(engine::Fields& f) const override;
+
+private:
+    void PauseMusic();
+    void Transition(const char* snapshot, float seconds);
+};

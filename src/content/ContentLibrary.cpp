@@ -1,0 +1,103 @@
+#include "content/ContentLibrary.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/CarLoader.h"
+#include "content/CarParser.h"
+#include "content/LevelLoader.h"
+#include "content/LevelParser.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#ifndef RIDGELINE_SOURCE_DIR
+#define RIDGELINE_SOURCE_DIR "."
+#endif
+
+namespace content {
+
+namespace {
+
+void LogReport(const std::string& what, const BuildReport& report) {
+    for (auto& w : report.warnings) engine::Log::Warning(w);
+    for (auto& e : report.errors) engine::Log::Warning(e);
+    if (!report.ok()) engine::Log::Warning(what, " not loaded: its content has errors");
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)) {}
+
+std::string ContentLibrary::DefaultRoot() {
+    if (const char* env = std::getenv("RIDGELINE_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    if (std::filesystem::is_directory("content/levels", ec)) return "content";
+    return std::string(RIDGELINE_SOURCE_DIR) + "/content";
+}
+
+std::string ContentLibrary::LevelPath(int level) const { return root_ + "/levels/Level" + std::to_string(level) + ".json"; }
+
+std::string ContentLibrary::CarPath(int model) const { return root_ + "/cars/Car" + std::to_string(model) + ".json"; }
+
+bool ContentLibrary::BuildLevel(int level, engine::Scene& scene, BuildReport& report) const {
+    return LevelLoader::Load(LevelPath(level), level, scene, report);
+}
+
+void ContentLibrary::Register(engine::Application& app) const {
+    ContentLibrary self = *this;  // builders outlive this object
+    for (int n = 1; n <= kLevels; ++n) {
+        app.scenes().Register("Level" + std::to_string(n), [self, n](engine::Scene& scene) {
+            BuildReport report;
+            bool ok = self.BuildLevel(n, scene, report);
+            LogReport("Level" + std::to_string(n), report);
+            return ok;
+        });
+    }
+    for (int n = 1; n <= kCars; ++n) {
+        std::string path = CarPath(n);
+        app.assets().Register("Car" + std::to_string(n), [path, n]() {
+            BuildReport report;
+            auto car = CarLoader::LoadCar(path, n, report);
+            LogReport("Car" + std::to_string(n), report);
+            return car;
+        });
+        app.assets().Register("CarGhost" + std::to_string(n), [path, n]() {
+            BuildReport report;
+            auto ghost = CarLoader::LoadGhost(path, n, report);
+            LogReport("CarGhost" + std::to_string(n), report);
+            return ghost;
+        });
+    }
+}
+
+std::vector<std::string> ContentLibrary::ValidateAll(bool requireKnownBehaviours) const {
+    std::vector<std::string> errors;
+    for (int n = 1; n <= kLevels; ++n) {
+        BuildReport report;
+        report.requireKnownBehaviours = requireKnownBehaviours;
+        engine::Scene scratch("Level" + std::to_string(n));  // never goes live
+        BuildLevel(n, scratch, report);
+        errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+    }
+    for (int n = 1; n <= kCars; ++n) {
+        BuildReport report;
+        report.requireKnownBehaviours = requireKnownBehaviours;
+        auto car = CarParser::Read(CarPath(n), report.errors, n);
+        if (car) {
+            CarLoader::BuildCar(*car, report);
+            CarLoader::BuildGhost(*car, report);
+        }
+        errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+    }
+    return errors;
+}
+
+float ContentLibrary::TimeLimit(int level) const {
+    std::vector<std::string> errors;
+    auto data = LevelParser::Read(LevelPath(level), errors, level);
+    return data ? data->timeLimit : 0.f;
+}
+
+}  // namespace content

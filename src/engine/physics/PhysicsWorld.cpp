@@ -1,0 +1,361 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsMath.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/WheelJoint2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxRayLength = 100000.f;  // m; longer rays lose Box2D's float precision
+
+struct WorldCache {
+    Application* app = nullptr;
+    PhysicsWorld* world = nullptr;
+};
+thread_local WorldCache tCache;
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// Layers outside 0..31 are bad content: they count as the default layer.
+int ValidLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+int Depth(const GameObject& o) {
+    int d = 0;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& v, T* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.f, -9.81f)), callbacks_(*this) {
+    world_.SetContactListener(&callbacks_);
+    world_.SetContactFilter(&callbacks_);
+    world_.SetDestructionListener(&callbacks_);
+    world_.SetAllowSleeping(true);
+    world_.SetContinuousPhysics(true);
+    layerMasks_.fill(Layers::All);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components may outlive the world (an application torn down oddly): leave them inert.
+    for (Collider2D* c : colliders_) c->LeaveWorld();
+    for (Rigidbody2D* rb : bodies_) rb->LeaveWorld();
+    for (WheelJoint2D* j : joints_) j->LeaveWorld();
+    if (tCache.world == this) tCache = {};
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Application* app = Application::Current();
+    if (!app) {
+        Log::Warning("physics: used without an application on this thread");
+        return nullptr;
+    }
+    if (tCache.app == app && tCache.world) return tCache.world;
+    PhysicsWorld* w = app->GetModule<PhysicsWorld>();
+    if (!w) {
+        Log::Debug("physics: adding a physics world to the application");
+        w = &app->AddModule<PhysicsWorld>();
+    }
+    tCache = {app, w};
+    return w;
+}
+
+Vec2 PhysicsWorld::gravity() const { return FromB2(world_.GetGravity()); }
+
+void PhysicsWorld::SetGravity(Vec2 g) {
+    if (!IsFinite(g)) {
+        Log::Warning("physics: gravity must be finite; kept ", world_.GetGravity().x, ", ", world_.GetGravity().y);
+        return;
+    }
+    world_.SetGravity(ToB2(g));
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+void PhysicsWorld::SetSubsteps(int count) {
+    if (count < 1 || count > 8) {
+        Log::Warning("physics: substeps must be 1 to 8, not ", count, "; kept ", substeps_);
+        return;
+    }
+    substeps_ = count;
+}
+
+void PhysicsWorld::SetIterations(int velocity, int position) {
+    if (velocity < 1 || position < 1) {
+        Log::Warning("physics: iterations must be at least 1; kept ", velocityIterations_, "/", positionIterations_);
+        return;
+    }
+    velocityIterations_ = velocity;
+    positionIterations_ = position;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("physics: IgnoreLayerCollision with a layer outside 0..31: ", a, ", ", b);
+        return;
+    }
+    if (ignore) {
+        layerMasks_[a] &= ~Layers::Bit(b);
+        layerMasks_[b] &= ~Layers::Bit(a);
+    } else {
+        layerMasks_[a] |= Layers::Bit(b);
+        layerMasks_[b] |= Layers::Bit(a);
+    }
+    // Contacts that exist already are filtered again at the next step.
+    for (Collider2D* c : colliders_)
+        for (b2Fixture* f : c->fixtures()) f->Refilter();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerMasks_[a] & Layers::Bit(b)) == 0;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
+    RaycastHit2D hit;
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
+        Log::Warning("physics: ray with a non-finite origin, direction or distance skipped");
+        return hit;
+    }
+    float len = direction.Length();
+    if (!(len > 1e-9f) || !(distance > 0)) return hit;
+    distance = std::min(distance, kMaxRayLength);
+    Vec2 dir = direction / len;
+    b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + dir * distance);
+    if (!(b2DistanceSquared(p1, p2) > 0)) return hit;  // Box2D asserts on an empty ray
+
+    struct Closest : b2RayCastCallback {
+        uint32_t mask;
+        b2Fixture* fixture = nullptr;
+        b2Vec2 point{0, 0}, normal{0, 0};
+        float fraction = 1;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+            if (f->IsSensor()) return -1;
+            Collider2D* c = ColliderOf(f);
+            if (!c || !(mask & Layers::Bit(ValidLayer(c->gameObject().layer)))) return -1;
+            fixture = f;
+            point = p;
+            normal = n;
+            fraction = fr;
+            return fr;  // clip: only something closer can follow
+        }
+    } cb;
+    cb.mask = layerMask;
+    world_.RayCast(&cb, p1, p2);
+    if (!cb.fixture) return hit;
+    hit.collider = ColliderOf(cb.fixture);
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.point = FromB2(cb.point);
+    hit.normal = FromB2(cb.normal);
+    hit.fraction = cb.fraction;
+    hit.distance = cb.fraction * distance;
+    return hit;
+}
+
+// ---- registration ----
+
+void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
+    bodies_.push_back(rb);
+    orderDirty_ = true;
+}
+void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) { EraseOne(bodies_, rb); }
+void PhysicsWorld::RegisterCollider(Collider2D* c) { colliders_.push_back(c); }
+void PhysicsWorld::UnregisterCollider(Collider2D* c) { EraseOne(colliders_, c); }
+void PhysicsWorld::RegisterJoint(WheelJoint2D* j) {
+    joints_.push_back(j);
+    ++jointsVersion_;
+}
+void PhysicsWorld::UnregisterJoint(WheelJoint2D* j) {
+    EraseOne(joints_, j);
+    ++jointsVersion_;
+}
+
+void PhysicsWorld::RetryJoints(bool warn) {
+    for (size_t i = 0; i < joints_.size(); ++i)
+        if (!joints_[i]->live_.joint) joints_[i]->TryCreate(warn);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    Application* app = Application::Current();
+    PrepareStep(app ? app->time().frameCount : 0);
+    const float h = dt / float(substeps_);
+    for (int s = 0; s < substeps_; ++s) {
+        for (Rigidbody2D* rb : bodies_) rb->BeforeSubstep(h, substeps_ - s);
+        world_.Step(h, velocityIterations_, positionIterations_);
+    }
+    for (Rigidbody2D* rb : bodies_) rb->EndStep();
+    WritePoses();
+    Dispatch();
+}
+
+void PhysicsWorld::PrepareStep(long frame) {
+    RetryJoints(true);  // by now a joint without its bodies is worth a line in the log
+    for (WheelJoint2D* j : joints_) j->UpdateSpring();
+    for (Rigidbody2D* rb : bodies_) {
+        int d = Depth(rb->gameObject());
+        if (d != rb->live_.depth) {
+            rb->live_.depth = d;
+            orderDirty_ = true;
+        }
+    }
+    if (orderDirty_) {
+        std::stable_sort(bodies_.begin(), bodies_.end(),
+                         [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->live_.depth < b->live_.depth; });
+        orderDirty_ = false;
+    }
+    for (Rigidbody2D* rb : bodies_) {
+        rb->SyncFromTransform();
+        rb->BeginStep(frame);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
+}
+
+void PhysicsWorld::WritePoses() {
+    // Parents first, so that a child's local pose is taken from its parent's new pose.
+    for (Rigidbody2D* rb : bodies_) rb->WritePose();
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->live_.body && rb->live_.body->GetType() != b2_staticBody) rb->live_.watch.Capture(rb->gameObject());
+}
+
+// ---- callbacks ----
+
+void PhysicsWorld::Dispatch() {
+    events_.clear();
+    tracker_.CollectEvents(events_);
+    if (events_.empty()) return;
+    // A callback may destroy colliders (the tracker then forgets them) or run game code that
+    // touches the world: work on a copy of this step's events.
+    std::vector<ContactTracker::Event> events = std::move(events_);
+    events_.clear();
+    for (const auto& e : events) {
+        DeliverSide(e, true);
+        DeliverSide(e, false);
+    }
+}
+
+void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
+    const Ref<Collider2D>& selfRef = sideA ? e.a : e.b;
+    const Ref<Collider2D>& otherRef = sideA ? e.b : e.a;
+    Collider2D* self = selfRef.get();
+    Collider2D* other = otherRef.get();
+    if (!self || !other) return;
+    GameObject& selfObject = self->gameObject();
+    if (selfObject.destroyPending()) return;
+
+    std::vector<Ref<Component>> targets;
+    for (auto& c : selfObject.components()) targets.emplace_back(c.get());
+    if (Rigidbody2D* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &selfObject)
+        for (auto& c : rb->gameObject().components()) targets.emplace_back(c.get());
+
+    const bool enter = e.kind == ContactTracker::Event::Kind::Enter;
+    Collision2D collision;
+    if (!e.trigger) {
+        collision.collider = other;
+        collision.otherCollider = self;
+        collision.rigidbody = other->attachedRigidbody();
+        collision.otherRigidbody = self->attachedRigidbody();
+        collision.gameObject = &other->gameObject();
+        if (enter) {
+            collision.relativeVelocity = sideA ? e.info.relativeVelocity : -e.info.relativeVelocity;
+            collision.contacts = e.info.points;
+            if (!sideA)
+                for (auto& p : collision.contacts) p.normal = -p.normal;
+        } else {
+            Vec2 vo = collision.rigidbody ? collision.rigidbody->velocity() : Vec2{};
+            Vec2 vs = collision.otherRigidbody ? collision.otherRigidbody->velocity() : Vec2{};
+            collision.relativeVelocity = vo - vs;
+        }
+    }
+
+    for (auto& t : targets) {
+        // Earlier callbacks may have destroyed either collider or the receiver.
+        if (!selfRef || !otherRef) return;
+        Component* c = t.get();
+        if (!c || !c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
+        if (e.trigger) {
+            if (enter) c->OnTriggerEnter2D(*other);
+            else c->OnTriggerExit2D(*other);
+        } else {
+            if (enter) c->OnCollisionEnter2D(collision);
+            else c->OnCollisionExit2D(collision);
+        }
+    }
+}
+
+void PhysicsWorld::Callbacks::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    if (!ca || !cb) return;
+    const bool trigger = fa->IsSensor() || fb->IsSensor();
+    bool swapped = false;
+    ContactTracker::EnterInfo* info = world_.tracker_.Begin(ca, cb, trigger, swapped);
+    if (!info) return;
+    // Side a of the pair is fixture A unless the tracker swapped them.
+    b2Body* bodyA = (swapped ? fb : fa)->GetBody();
+    b2Body* bodyB = (swapped ? fa : fb)->GetBody();
+    // The bodies' linear velocities (a rolling wheel's contact point itself stands still).
+    b2Vec2 rel = bodyB->GetLinearVelocity() - bodyA->GetLinearVelocity();
+    if (!trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        const int n = contact->GetManifold()->pointCount;
+        // Box2D's normal points from fixture A to fixture B; ours from side b towards side a.
+        b2Vec2 normal = swapped ? wm.normal : -wm.normal;
+        for (int i = 0; i < n; ++i)
+            info->points.push_back({FromB2(wm.points[i]), FromB2(normal), wm.separations[i]});
+    }
+    info->relativeVelocity = FromB2(rel);
+}
+
+void PhysicsWorld::Callbacks::EndContact(b2Contact* contact) {
+    Collider2D* ca = ColliderOf(contact->GetFixtureA());
+    Collider2D* cb = ColliderOf(contact->GetFixtureB());
+    if (ca && cb) world_.tracker_.End(ca, cb);
+}
+
+bool PhysicsWorld::Callbacks::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    Collider2D* ca = ColliderOf(a);
+    Collider2D* cb = ColliderOf(b);
+    if (!ca || !cb) return true;
+    int la = ValidLayer(ca->gameObject().layer), lb = ValidLayer(cb->gameObject().layer);
+    return (world_.layerMasks_[la] & Layers::Bit(lb)) != 0;
+}
+
+void PhysicsWorld::Callbacks::SayGoodbye(b2Joint* joint) {
+    // A body under the joint went away; the joint waits until both bodies exist again.
+    if (auto* j = reinterpret_cast<WheelJoint2D*>(joint->GetUserData().pointer)) {
+        j->live_.joint = nullptr;
+        j->live_.bodyA = nullptr;
+        ++world_.jointsVersion_;
+    }
+}
+
+void PhysicsWorld::Callbacks::SayGoodbye(b2Fixture* fixture) {
+    if (Collider2D* c = ColliderOf(fixture)) {
+        auto& v = c->live_.fixtures;
+        v.erase(std::remove(v.begin(), v.end(), fixture), v.end());
+    }
+}
+
+}  // namespace engine

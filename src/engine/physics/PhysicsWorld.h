@@ -1,0 +1,109 @@
+// The Box2D world as an engine module: steps it once per physics step (in substeps), keeps the
+// bodies and their objects' transforms in step, and delivers the trigger and collision
+// callbacks a step produced once it is over (so a callback may destroy what it likes).
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Vector.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+class Collider2D;
+class Component;
+class Rigidbody2D;
+class WheelJoint2D;
+
+class PhysicsWorld : public EngineModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the current application; one is added to it on first use.
+    static PhysicsWorld* Current();
+
+    Vec2 gravity() const;  // m/s², default (0, -9.81)
+    void SetGravity(Vec2 metresPerSecond2);
+
+    // Box2D steps per physics step. Box2D turns a body at most 0.5π per step (4,500°/s at one
+    // 0.02 s step); two substeps let a wheel spin past that.
+    int substeps() const { return substeps_; }
+    void SetSubsteps(int count);  // 1 to 8
+    int velocityIterations() const { return velocityIterations_; }
+    int positionIterations() const { return positionIterations_; }
+    void SetIterations(int velocity, int position);
+
+    // The layer collision matrix: colliders on the two layers pass through each other.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const;
+
+    // One physics step: teleport bodies whose objects game code moved, run the substeps with
+    // the continuous forces applied in each, write the poses back, then the callbacks.
+    void FixedStep(float dt) override;
+
+    b2World& box2d() { return world_; }
+    const b2World& box2d() const { return world_; }
+    const ContactTracker& contacts() const { return tracker_; }
+    size_t bodyCount() const { return bodies_.size(); }
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    friend class WheelJoint2D;
+
+    class Callbacks : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+    public:
+        explicit Callbacks(PhysicsWorld& w) : world_(w) {}
+        void BeginContact(b2Contact* contact) override;
+        void EndContact(b2Contact* contact) override;
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+        void SayGoodbye(b2Joint* joint) override;
+        void SayGoodbye(b2Fixture* fixture) override;
+
+    private:
+        PhysicsWorld& world_;
+    };
+
+    void RegisterBody(Rigidbody2D* rb);
+    void UnregisterBody(Rigidbody2D* rb);
+    void RegisterCollider(Collider2D* c);
+    void UnregisterCollider(Collider2D* c);
+    void RegisterJoint(WheelJoint2D* j);
+    void UnregisterJoint(WheelJoint2D* j);
+    void RetryJoints(bool warn = false);
+    void ForgetContacts(const Collider2D* c) { tracker_.Forget(c); }
+    const std::vector<WheelJoint2D*>& joints() const { return joints_; }
+
+    void PrepareStep(long frame);
+    void WritePoses();
+    void Dispatch();
+    void DeliverSide(const ContactTracker::Event& e, bool sideA);
+
+    b2World world_;
+    Callbacks callbacks_;
+    ContactTracker tracker_;
+    std::vector<Rigidbody2D*> bodies_;   // parents before children
+    std::vector<Collider2D*> colliders_;
+    std::vector<WheelJoint2D*> joints_;
+    std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with
+    std::vector<ContactTracker::Event> events_;
+    int substeps_ = 2;
+    int velocityIterations_ = 8;
+    int positionIterations_ = 3;
+    bool orderDirty_ = false;
+    uint64_t jointsVersion_ = 0;  // changes when joints come and go (axle loads are shared)
+};
+
+}  // namespace engine

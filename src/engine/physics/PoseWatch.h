@@ -1,0 +1,29 @@
+// Remembers the local poses along an object's parent chain, so that a cheap comparison tells
+// whether game code moved the object (or one of its parents) since physics last looked.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Vector.h"
+
+namespace engine {
+
+class GameObject;
+
+class PoseWatch {
+public:
+    void Capture(const GameObject& object);
+    bool Changed(const GameObject& object) const;
+    void Clear() { chain_.clear(); }
+
+private:
+    struct Entry {
+        const GameObject* object;
+        Vec3 position;   // local, m
+        float rotation;  // local, degrees
+        Vec2 scale;
+    };
+    std::vector<Entry> chain_;
+};
+
+}  // namespace engine

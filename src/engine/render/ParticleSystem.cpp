@@ -1,0 +1,212 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+
+namespace {
+
+// A white disc whose edge fades out: particles drawn with it read as soft puffs, and one
+// scaled picture per particle is far cheaper than a finely segmented circle.
+const Texture& SoftDisc() {
+    static const Texture disc = [] {
+        const int size = 64;
+        std::vector<uint8_t> px(size * size * 4);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+                float r = std::sqrt(dx * dx + dy * dy);
+                float t = Clamp01((1.f - r) / 0.35f);  // solid inside 65% of the radius
+                float a = t * t * (3 - 2 * t);
+                uint8_t* p = &px[size_t(y * size + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(std::lround(a * 255));
+            }
+        return Texture::FromRgba(size, size, std::move(px));
+    }();
+    return disc;
+}
+
+}  // namespace
+
+float ParticleSystem::Random01() {
+    // xorshift32: tiny, fast and the same on every platform (std distributions are not).
+    uint32_t x = rng_;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    rng_ = x;
+    return float(x >> 8) * (1.f / 16777216.f);
+}
+
+Vec2 ParticleSystem::EmitterPosition() const {
+    return simulationSpace == SimulationSpace::World ? transform().position().xy() : Vec2{};
+}
+
+void ParticleSystem::Awake() {
+    // Before any Start, so game code may stop an effect that plays on awake in its own Start.
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    if (state_ == State::Playing) return;
+    if (state_ == State::Stopped) {
+        // A fresh play repeats exactly: same seed, same particles.
+        rng_ = seed ? seed : 0x9e3779b9u;
+        emitAccumulator_ = 0;
+    }
+    playTime_ = 0;
+    lastEmitter_ = EmitterPosition();
+    state_ = State::Playing;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    if (clear) particles_.clear();
+    if (state_ == State::Stopped) return;
+    state_ = particles_.empty() ? State::Stopped : State::Stopping;
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+    if (state_ == State::Stopping) state_ = State::Stopped;
+}
+
+void ParticleSystem::Emit(int count) {
+    Vec2 at = EmitterPosition();
+    for (int i = 0; i < count; ++i) Spawn(at, at, 0, 0);
+}
+
+void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
+    if (int(particles_.size()) >= std::max(0, maxParticles)) return;
+    Particle p;
+    Vec2 dir = direction.Normalized();
+    if (dir == Vec2{}) dir = {0, 1};
+    float turn = shape == ParticleShape::Point ? Random01() * 360.f : (Random01() * 2.f - 1.f) * angle;
+    dir = dir.Rotated(turn);
+    Vec2 offset;
+    if (radius > 0) {
+        float r = radius * std::sqrt(Random01());
+        offset = Vec2{r, 0}.Rotated(Random01() * 360.f);
+    }
+    float speed = Pick(startSpeed);
+    p.size = Pick(startSize);
+    p.lifetime = std::max(1e-3f, Pick(startLifetime));
+    if (simulationSpace == SimulationSpace::World) {
+        // Emitted along the emitter's path through the frame, so a moving source leaves an even trail.
+        Vec2 origin = from + (to - from) * fraction;
+        p.position = origin + transform().TransformDirection(offset);
+        p.velocity = transform().TransformDirection(dir) * speed;
+    } else {
+        p.position = offset;
+        p.velocity = dir * speed;
+    }
+    p.age = 0;
+    particles_.push_back(p);
+    // Particles born earlier in the frame have already moved a little.
+    if (preAge > 0) {
+        Particle& q = particles_.back();
+        q.age = preAge;
+        q.position += q.velocity * preAge;
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return;
+    // Gravity is in world axes; a local simulation takes it into the object's axes.
+    Vec2 g = gravity;
+    if (simulationSpace == SimulationSpace::Local && (g.x != 0 || g.y != 0)) {
+        Vec2 s = transform().lossyScale();
+        Vec2 local = g.Rotated(-transform().rotation());
+        g = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0};
+    }
+    float keep = std::max(0.f, 1.f - drag * dt);
+    for (auto& p : particles_) {
+        p.velocity = (p.velocity + g * dt) * keep;
+        p.position += p.velocity * dt;
+        p.age += dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+
+    if (state_ == State::Playing) {
+        float emitTime = dt;
+        playTime_ += dt;
+        if (!looping && playTime_ >= duration) {
+            emitTime = std::max(0.f, dt - (playTime_ - duration));
+            state_ = State::Stopping;
+        }
+        Vec2 now = EmitterPosition();
+        emitAccumulator_ += std::max(0.f, emissionRate) * emitTime;
+        int count = int(emitAccumulator_);
+        emitAccumulator_ -= float(count);
+        for (int i = 0; i < count; ++i) {
+            float f = (float(i) + 1.f) / float(count);  // spread over the frame, the newest at its end
+            Spawn(lastEmitter_, now, f, emitTime * (1.f - f));
+        }
+        lastEmitter_ = now;
+    }
+    if (state_ == State::Stopping && particles_.empty()) state_ = State::Stopped;
+}
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+void ParticleSystem::Draw(Graphics& g, const Camera& camera) {
+    if (particles_.empty()) return;
+    Affine2 m = simulationSpace == SimulationSpace::World ? camera.WorldToScreenMatrix()
+                                                          : LocalToScreen(transform(), camera);
+    float scale = m.LengthScale();
+    for (const auto& p : particles_) {
+        float t = Clamp01(p.age / p.lifetime);
+        Color c = Color::Lerp(startColor, endColor, t) * color;
+        if (c.a <= 0.002f) continue;
+        float sizePx = p.size * Lerp(1.f, endSizeScale, t) * scale;
+        Vec2 s = m.Apply(p.position);
+        if (streakLength > 0) {
+            Vec2 tail = m.Apply(p.position - p.velocity * streakLength);
+            g.StrokeLine(tail, s, sizePx, c);
+        } else {
+            float h = sizePx * 0.5f;
+            TextureDraw td;
+            td.tint = c;
+            g.DrawTexture(texture.empty() ? SoftDisc() : texture, {s.x - h, s.y - h, sizePx, sizePx}, td);
+        }
+    }
+}
+
+bool ParticleSystem::GetBounds(Bounds& out) const {
+    Affine2 m = simulationSpace == SimulationSpace::World ? Affine2{} : LocalToWorld(transform());
+    if (particles_.empty()) {
+        out = {m.Apply({0, 0}), {0, 0}};
+        return true;
+    }
+    Vec2 lo = m.Apply(particles_[0].position), hi = lo;
+    float biggest = 0;
+    for (const auto& p : particles_) {
+        Vec2 w = m.Apply(p.position);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+        if (streakLength > 0) {
+            Vec2 tail = m.Apply(p.position - p.velocity * streakLength);
+            lo = {std::min(lo.x, tail.x), std::min(lo.y, tail.y)};
+            hi = {std::max(hi.x, tail.x), std::max(hi.y, tail.y)};
+        }
+        biggest = std::max(biggest, p.size * std::max(1.f, endSizeScale));
+    }
+    float pad = biggest * std::max(1.f, m.LengthScale());
+    out = Bounds::FromMinMax(lo - Vec2{pad, pad}, hi + Vec2{pad, pad});
+    return true;
+}
+
+void ParticleSystem::ListFields(Fields& f) const {
+    f("isPlaying", isPlaying())("isStopped", isStopped())("particleCount", particleCount())("emissionRate", emissionRate)(
+        "sortingOrder", sortingOrder);
+}
+
+}  // namespace engine

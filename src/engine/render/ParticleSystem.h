@@ -1,0 +1,115 @@
+// Emits, moves and draws short-lived particles (dust, exhaust flames, speed lines): a stream at
+// a rate per second from a point or a cone, fading from a start colour to an end colour.
+// The same seed gives the same particles, frame for frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// A value picked uniformly between min and max for each particle; one number is a constant.
+struct FloatRange {
+    float min = 0, max = 0;
+    constexpr FloatRange() = default;
+    constexpr FloatRange(float v) : min(v), max(v) {}
+    constexpr FloatRange(float lo, float hi) : min(lo), max(hi) {}
+};
+
+enum class ParticleShape {
+    Point,  // every direction
+    Cone,   // within `angle` degrees either side of `direction`
+};
+
+enum class SimulationSpace {
+    Local,  // particles move with the object (speed lines that tilt with their holder)
+    World,  // particles stay where they were emitted (dust, smoke trails)
+};
+
+class ParticleSystem : public RendererOf<ParticleSystem, Behaviour> {
+public:
+    ENGINE_COMPONENT(ParticleSystem)
+
+    struct Particle {
+        Vec2 position;  // in the simulation space
+        Vec2 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float size = 0.2f;
+    };
+
+    // Emission.
+    bool playOnAwake = true;
+    bool looping = true;
+    float duration = 5;         // seconds of emission per play when not looping
+    float emissionRate = 10;    // particles per second
+    int maxParticles = 200;
+    uint32_t seed = 1;
+
+    // Start values (world units, seconds).
+    FloatRange startSpeed{5};
+    FloatRange startSize{0.2f};
+    FloatRange startLifetime{1};
+    Color startColor = Color::White();
+    Color endColor = Color::White().WithAlpha(0);  // colour at the end of a particle's life
+    float endSizeScale = 1;                        // size at the end of life, times the start size
+
+    // Shape, in the object's local space.
+    ParticleShape shape = ParticleShape::Cone;
+    Vec2 direction{0, 1};
+    float angle = 25;          // cone half-angle, degrees
+    float radius = 0;          // particles start within this distance of the origin
+
+    // Motion.
+    Vec2 gravity{0, 0};        // world units per second squared, in world axes
+    float drag = 0;            // fraction of speed lost per second
+    SimulationSpace simulationSpace = SimulationSpace::Local;
+
+    // Look: a soft-edged disc (no texture), a texture, or a streak along the motion (speed
+    // lines) when streakLength > 0 (seconds of motion the streak covers).
+    Texture texture;
+    float streakLength = 0;
+
+    void Play();
+    // Stops emitting; the particles alive live out their lives unless clear is set.
+    void Stop(bool clear = false);
+    void Clear();
+    void Emit(int count);
+    // Advances by dt seconds (the engine calls it every frame with the frame time).
+    void Simulate(float dt);
+
+    // Playing from Play until the last particle after Stop has died.
+    bool isPlaying() const { return state_ != State::Stopped; }
+    bool isEmitting() const { return state_ == State::Playing; }
+    bool isStopped() const { return state_ == State::Stopped; }
+    int particleCount() const { return int(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void Awake() override;
+    void Update() override;
+    void Draw(Graphics& g, const Camera& camera) override;
+    bool GetBounds(Bounds& out) const override;
+    void ListFields(Fields& f) const override;
+
+private:
+    enum class State { Stopped, Playing, Stopping };
+    float Random01();
+    float Pick(FloatRange r) { return r.min + (r.max - r.min) * Random01(); }
+    void Spawn(Vec2 emitterFrom, Vec2 emitterTo, float fraction, float preAge);
+    Vec2 EmitterPosition() const;
+
+    State state_ = State::Stopped;
+    std::vector<Particle> particles_;
+    uint32_t rng_ = 1;
+    float emitAccumulator_ = 0;
+    float playTime_ = 0;
+    Vec2 lastEmitter_;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/Picture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Picture::Picture(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+    if (width <= 0 || height <= 0) Log::Warning("picture of ", width, "x", height, " drawn as ", width_, "x", height_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        Log::Warning("cannot draw a picture of ", width_, "x", height_, ": ", SDL_GetError());
+        return;
+    }
+    graphics_ = std::make_unique<Graphics>(renderer_);
+    graphics_->Clear(Color::Clear());
+}
+
+Picture::~Picture() {
+    graphics_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Picture::DrawShapes(std::span<const Shape> shapes, Bounds area) {
+    if (!graphics_) return;
+    Vec2 size = area.size();
+    if (size.x <= 0 || size.y <= 0) return;
+    Vec2 lo = area.min();
+    float sx = float(width_) / size.x, sy = float(height_) / size.y;
+    Affine2 m{{sx, 0}, {0, -sy}, {-lo.x * sx, float(height_) + lo.y * sy}};
+    for (const Shape& s : shapes) s.Draw(*graphics_, m);
+}
+
+Texture Picture::ToTexture() {
+    if (!graphics_) return {};
+    graphics_->Flush();
+    // Blending straight colours onto a clear canvas leaves premultiplied pixels; textures hold
+    // straight alpha, so divide it back out (otherwise soft edges would darken).
+    std::vector<uint8_t> rgba(size_t(width_) * height_ * 4);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch;
+        uint8_t* out = rgba.data() + size_t(y) * width_ * 4;
+        for (int x = 0; x < width_ * 4; x += 4) {
+            uint8_t a = row[x + 3];
+            out[x + 3] = a;
+            for (int c = 0; c < 3; ++c)
+                out[x + c] = a == 0 ? 0 : uint8_t(std::min(255, (row[x + c] * 255 + a / 2) / a));
+        }
+    }
+    SDL_UnlockSurface(surface_);
+    // Clear pixels next to painted ones take their neighbours' colour (still clear), so smooth
+    // scaling does not pull black into the edges.
+    std::vector<uint8_t> bled = rgba;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            size_t i = (size_t(y) * width_ + x) * 4;
+            if (rgba[i + 3] != 0) continue;
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+                    size_t j = (size_t(ny) * width_ + nx) * 4;
+                    if (rgba[j + 3] == 0) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += rgba[j + c];
+                    ++n;
+                }
+            if (n)
+                for (int c = 0; c < 3; ++c) bled[i + c] = uint8_t(sum[c] / n);
+        }
+    return Texture::FromRgba(width_, height_, std::move(bled));
+}
+
+Texture Picture::Draw(int width, int height, const std::function<void(Graphics&)>& paint) {
+    Picture p(width, height);
+    if (!p.ok()) return {};
+    paint(p.graphics());
+    return p.ToTexture();
+}
+
+Texture Picture::FromShapes(std::span<const Shape> shapes, Bounds area, float pixelsPerUnit) {
+    Vec2 size = area.size();
+    int w = std::max(1, int(std::ceil(size.x * pixelsPerUnit)));
+    int h = std::max(1, int(std::ceil(size.y * pixelsPerUnit)));
+    Picture p(w, h);
+    if (!p.ok()) return {};
+    p.DrawShapes(shapes, area);
+    return p.ToTexture();
+}
+
+}  // namespace engine

@@ -1,0 +1,685 @@
+#include "game/GameController.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "audio/SoundManagerKesh.h"
+#include "engine/core/Application.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/OsServices.h"
+#include "engine/storage/NrbfReader.h"
+#include "engine/storage/NrbfWriter.h"
+#include "engine/storage/StorageModule.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Cursor.h"
+#include "game/CarSlot.h"
+#include "game/RaceCameraSlot.h"
+#include "ghost/GhostMovementRecordController.h"
+#include "ghost/GhostMovementReplayController.h"
+#include "publisher/Kesh_Controller.h"
+#include "ui/GameScreen.h"
+
+engine::Ref<GameController> GameController::instance;
+
+namespace {
+
+using engine::Log;
+
+const char* ModeName(gameModes m) {
+    switch (m) {
+        case gameModes::Race: return "Race";
+        case gameModes::Time: return "Time";
+        case gameModes::Score: return "Score";
+    }
+    return "?";
+}
+
+const char* CarTypeName(carTypes t) {
+    switch (t) {
+        case carTypes::Player: return "Player";
+        case carTypes::Ghost: return "Ghost";
+        case carTypes::Bot: return "Bot";
+    }
+    return "?";
+}
+
+Kesh::GoogleMobile_Ads* Ads() {
+    Kesh::Kesh_Controller* kc = Kesh::Kesh_Controller::instance.get();
+    return kc ? &kc->googleAds : nullptr;
+}
+
+SoundManagerKesh* Sound() { return SoundManagerKesh::instance.get(); }
+
+engine::Int32Grid Grid(int rows, int cols, std::vector<std::int32_t> values = {}) {
+    engine::Int32Grid g;
+    g.rows = rows;
+    g.cols = cols;
+    g.values = values.empty() ? std::vector<std::int32_t>(size_t(rows * cols), 0) : std::move(values);
+    return g;
+}
+
+// The component of a car (on its root or below) that takes the level flow's slot, if any.
+template <class T>
+T* FindInCar(const engine::GameObject& car) {
+    for (auto* c : car.GetComponentsInChildren<engine::Component>())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+engine::Component* FindByName(const engine::GameObject& car, std::string_view typeName) {
+    if (auto* c = car.GetComponentByName(typeName)) return c;
+    for (auto* c : car.GetComponentsInChildren<engine::Component>())
+        if (c->TypeName() == typeName) return c;
+    return nullptr;
+}
+
+nlohmann::json GridJson(const engine::Int32Grid& g) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int r = 0; r < g.rows; ++r) {
+        nlohmann::json row = nlohmann::json::array();
+        for (int c = 0; c < g.cols; ++c) {
+            size_t i = size_t(r * g.cols + c);
+            row.push_back(i < g.values.size() ? g.values[i] : 0);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+nlohmann::json GhostsJson(const std::vector<std::shared_ptr<GhostMovementList>>& ghosts) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& g : ghosts) {
+        if (g) out.push_back({{"best", g->best}, {"samples", g->count()}});
+        else out.push_back(nullptr);
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameController::Awake() {
+    if (instance && instance.get() != this) {
+        // A later copy of the game state (a scene loaded twice) removes itself at once.
+        engine::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::Application::Get().scenes().DontDestroyOnLoad(&gameObject());
+}
+
+void GameController::OnEnable() {
+    if (instance.get() != this) return;
+    auto& app = engine::Application::Get();
+    sceneLoadedHandler_ = app.scenes().Subscribe(
+        [ref = engine::Ref<GameController>(this)](engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (ref) ref->LevelWasLoaded(scene, mode);
+        });
+    if (auto* input = engine::Input::Current())
+        focusHandler_ = input->SubscribeFocus([ref = engine::Ref<GameController>(this)](bool has) {
+            if (ref) ref->OnApplicationFocus(has);
+        });
+}
+
+void GameController::OnDisable() {
+    auto* app = engine::Application::Current();
+    if (!app) return;
+    if (sceneLoadedHandler_) app->scenes().Unsubscribe(sceneLoadedHandler_);
+    sceneLoadedHandler_ = 0;
+    if (focusHandler_)
+        if (auto* input = engine::Input::Current()) input->UnsubscribeFocus(focusHandler_);
+    focusHandler_ = 0;
+}
+
+void GameController::Start() {
+    if (instance.get() != this) return;
+    InitiateOnce(true);
+}
+
+void GameController::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void GameController::Update() {
+    auto* input = engine::Input::Current();
+    if (!input || !input->BackKeyDown()) return;
+    float now = float(engine::Time::time());
+    if (now < exitButtonTime) {
+        OnClickBtnName(std::string("ExitButton"));
+        return;
+    }
+    exitButtonTime = now + 2.f;
+    if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->ShowToast("Tap again to exit");
+    else if (auto* os = engine::OsServices::Current()) os->ShowToast("Tap again to exit");
+}
+
+// ---------------------------------------------------------------- state
+
+void GameController::InitiateOnce(bool firstTime) {
+    gameMode = gameModes::Race;
+    totalLevels = 30;
+    selectableLevels = 1;
+    currentLevel = 1;
+    totalCars = 9;
+    ownedCars.assign(size_t(totalCars), 0);
+    ownedCars[0] = 1;
+    currentCar = 1;
+    totalBots = 5;
+    totalMoney = moneyGainedCoins = moneyGainedStunts = 0;
+    moneyUnlockCar = 6000;
+    moneyUnlockUpgrade = Grid(4, 3, {400, 600, 800, 400, 600, 800, 400, 600, 800, 400, 600, 800});
+    unlockedUpgrades = Grid(totalCars, 4);
+    carStatsPower = {40, 55, 60, 50, 45, 60, 75, 60, 85};
+    carStatsSpeed = {35, 30, 40, 60, 50, 40, 60, 55, 90};
+    carStatsNitro = {20, 30, 40, 30, 50, 60, 50, 80, 70};
+    carStatsCoolness = {45, 55, 70, 65, 80, 20, 65, 75, 90};
+    listMovementTime.assign(size_t(totalLevels), nullptr);
+    listMovementScore.assign(size_t(totalLevels), nullptr);
+    if (firstTime) LoadProgress();
+    garageSelectedCar = currentCar;
+    engine::GameObject* screen = GetScreen("GameScreen");
+    gameScreen = screen ? screen->GetComponent<GameScreen>() : nullptr;
+    InitiateEveryTime();
+}
+
+void GameController::InitiateEveryTime() {
+    pauseOn = false;
+    moneyGainedCoins = moneyGainedStunts = 0;
+    score = bestScore = 0;
+    runTime = bestRunTime = 0;
+    playerPlace = 0;
+    abandoned = levelPass = gameOver = false;
+    lastCurrentLevel = currentLevel;
+    death = false;
+}
+
+void GameController::Init() {
+    if (auto* s = Sound()) s->PlayMusic();
+    ShowScreen("TitleScreen", true);
+}
+
+int GameController::getLevelScore() {
+    if (playerPlace > 3 || playerPlace <= 0 || death) return 0;
+    return (levelScoreGain * lastCurrentLevel + levelScoreGain) / (2 * playerPlace - 1);
+}
+
+bool GameController::isLevelCompleted(int level) const {
+    return selectableLevels > level || (level == totalLevels && done);
+}
+
+// ---------------------------------------------------------------- screens and commands
+
+void GameController::ShowScreen(const std::string& val, bool hide) {
+    SaveProgress();
+    if (hide) HideScreens();
+    if (engine::GameObject* s = GetScreen(val)) {
+        s->SetActive(true);
+        engine::EventLog::Emit("screen", {{"name", val}});
+    }
+    if (val == "PauseScreen") return;
+    if (pauseOn) abandoned = true;
+    UnpauseGame();
+    gameRunning = false;
+    if (gameScreen) gameScreen->PauseTimer();
+}
+
+void GameController::HideScreens() {
+    for (auto& s : screens)
+        if (s) s->SetActive(false);
+}
+
+void GameController::HideScreen(const std::string& val) {
+    if (engine::GameObject* s = GetScreen(val)) s->SetActive(false);
+}
+
+engine::GameObject* GameController::GetScreen(const std::string& val) const {
+    for (auto& s : screens)
+        if (s && s->name == val) return s.get();
+    return nullptr;
+}
+
+void GameController::OnClickBtn(engine::GameObject* val) {
+    OnClickBtnName(val ? std::optional<std::string>(val->name) : std::nullopt);
+}
+
+void GameController::OnClickBtnName(const std::optional<std::string>& name) {
+    engine::Cursor::SetDefault();
+    if (auto* s = Sound(); s && !sounds.empty()) s->PlaySound(sounds[0], {0, 0, 0});
+    engine::EventLog::Emit("command", {{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
+    if (!name) return;
+    const std::string& n = *name;
+    auto* kc = Kesh::Kesh_Controller::instance.get();
+    if (n == "toTitleScreenButton") ShowScreen("TitleScreen", true);
+    else if (n == "toInstructionScreenButton") ShowScreen("InstructionScreen", true);
+    else if (n == "toGarageScreenButton") ShowScreen("GarageScreen", true);
+    else if (n == "toGameModeScreenButton") ShowScreen("GameModeScreen", true);
+    else if (n == "toLevelScreenButton") ShowScreen("LevelScreen", true);
+    else if (n == "playGameButton" || n == "resetLevelButton" || n == "nextLevelButton") InitiateGame(currentLevel);
+    else if (n == "toPauseScreenButton") PauseGame();
+    else if (n == "unpauseButton") {
+        UnpauseGame();
+        if (gameScreen && gameScreen->mobileControls) gameScreen->mobileControls->SetActive(true);
+        if (auto* ads = Ads()) ads->hideBanner();
+    } else if (n == "WalkthroughButton") {
+        if (kc) kc->OpenWalkthroughGameLink();
+    } else if (n == "PlayMoreButton") {
+        if (kc) kc->OpenMoreGamesLink();
+    } else if (n == "FacebookButton") {
+        if (kc) kc->OpenFacebookLink();
+    } else if (n == "ExitButton") {
+        // Quitting never loses what was bought since the last screen change.
+        SaveProgress();
+        if (auto* os = engine::OsServices::Current()) os->Quit();
+        else {
+            engine::EventLog::Emit("quit");
+            engine::Application::Get().Quit();
+        }
+    }
+}
+
+void GameController::PauseGame() {
+    if (gameOver || levelPass || pauseOn) return;
+    pauseOn = true;
+    engine::Tween::PauseAll();
+    if (gameScreen) gameScreen->PauseTimer();
+    ShowScreen("PauseScreen", false);
+    if (auto* s = Sound()) s->SoundOff();
+    if (gameScreen && gameScreen->mobileControls) gameScreen->mobileControls->SetActive(false);
+    if (auto* ads = Ads()) ads->showBanner();
+    timeScale = engine::Time::timeScale();
+    engine::Time::SetTimeScale(0);
+    engine::EventLog::Emit("pause");
+}
+
+void GameController::UnpauseGame() {
+    if (gameOver || levelPass || !pauseOn) return;
+    engine::Time::SetTimeScale(timeScale);
+    pauseOn = false;
+    engine::Tween::ResumeAll();
+    HideScreen("PauseScreen");
+    if (auto* s = Sound()) s->SoundOn();
+    if (gameScreen) gameScreen->ResumeTimer();
+    engine::EventLog::Emit("unpause");
+}
+
+void GameController::ApplicationFocus(const std::string& hasFocus) { OnApplicationFocus(hasFocus == "1"); }
+
+void GameController::OnApplicationFocus(bool hasFocus) {
+    engine::EventLog::Emit("focus", {{"has", hasFocus}});
+    if (!hasFocus) {
+        if (noFocus) return;
+        noFocus = true;
+        if (pauseOn) return;
+        engine::Tween::PauseAll();
+        if (gameScreen) gameScreen->PauseTimer();
+        if (auto* s = Sound()) s->SoundOff();
+        engine::Time::SetTimeScale(0);
+    } else {
+        if (!noFocus) return;
+        noFocus = false;
+        if (pauseOn) return;
+        engine::Time::SetTimeScale(1);
+        engine::Tween::ResumeAll();
+        if (gameScreen) gameScreen->ResumeTimer();
+        if (auto* s = Sound()) s->SoundOn();
+    }
+}
+
+// ---------------------------------------------------------------- level start and end
+
+void GameController::InitiateGame(int val) {
+    if (val < 1) return;
+    // A level past the last one has no scene: the overlay would wait for it for ever.
+    if (val > totalLevels) {
+        Log::Debug("level ", val, " does not exist; level ", totalLevels, " is the last");
+        return;
+    }
+    if (gameMode != gameModes::Race && !isLevelCompleted(currentLevel)) gameMode = gameModes::Race;
+    if (auto* s = Sound()) s->SoundOn();
+    ResetLevel();
+    InitiateEveryTime();
+    currentLevel = val;
+    engine::EventLog::Emit("run_start", {{"level", currentLevel}, {"mode", ModeName(gameMode)}, {"car", currentCar}});
+    if (loadingScreen) loadingScreen->SetActive(true);
+}
+
+void GameController::ResetLevel() {
+    engine::Time::SetTimeScale(1);
+    pauseOn = false;
+    gameRunning = false;
+    if (gameScreen) gameScreen->PauseTimer();
+}
+
+void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode) {
+    if (level.name() != "Level" + std::to_string(currentLevel)) return;
+    ShowScreen("GameScreen", true);
+    player = nullptr;
+    playerGhost = nullptr;
+    bool race = gameMode == gameModes::Race;
+    waitCount = race ? totalBots + 1 : 2;
+    engine::Vec3 start{};
+    if (engine::GameObject* marker = level.Find("StartPosition", true)) start = marker->transform.position();
+    else Log::Debug(level.name(), " has no StartPosition; the cars start at the origin");
+    StartRoutine(LoadCar("Car" + std::to_string(currentCar), start, currentCar, carTypes::Player));
+    if (race) {
+        botNr = 0;
+        std::vector<int> candidates;
+        for (int n = 1; n <= totalCars; ++n)
+            if (n != currentCar) candidates.push_back(n);
+        for (int j = 0; j < totalBots && !candidates.empty(); ++j) {
+            int index = Kesh::Kesh_Controller::Random(0, int(candidates.size()) - 1);
+            int n = candidates[size_t(index)];
+            StartRoutine(LoadCar("Car" + std::to_string(n), start + engine::Vec3(10.f * float(j + 1), 0, 0), n,
+                                 carTypes::Bot));
+            candidates.erase(candidates.begin() + index);
+        }
+    } else {
+        StartRoutine(LoadCar("CarGhost" + std::to_string(currentCar), start, currentCar, carTypes::Ghost));
+    }
+}
+
+engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, int carNr, carTypes type) {
+    auto& assets = engine::Application::Get().assets();
+    auto request = assets.LoadAsync(val);
+    while (!request->isDone) co_await engine::WaitFrame();
+    engine::GameObject* tmpl = request->asset;
+    if (!tmpl) {
+        Log::Debug("car template ", val, " is missing: the level cannot start");
+        co_return;
+    }
+    int slotNr = -1;
+    if (auto* slot = FindInCar<CarSlot>(*tmpl)) {
+        slot->carNr = carNr;
+        slot->carType = type;
+        slot->botNr = type == carTypes::Player ? totalBots : botNr++;
+        slotNr = slot->botNr;
+    }
+    engine::GameObject* car = assets.Instantiate(*tmpl, position);
+    engine::EventLog::Emit("car_placed", {{"type", CarTypeName(type)}, {"car", carNr},
+                                          {"slot", slotNr < 0 ? nlohmann::json(nullptr) : nlohmann::json(slotNr)},
+                                          {"x", position.x}});
+    if (type == carTypes::Player) {
+        player = car;
+        if (gameScreen) gameScreen->ci = car ? FindByName(*car, "CarInput") : nullptr;
+        auto& scenes = engine::Application::Get().scenes();
+        if (engine::GameObject* cam = scenes.Find("GameCamera", true)) {
+            RaceCameraSlot* raceCamera = FindInCar<RaceCameraSlot>(*cam);
+            float z = raceCamera ? raceCamera->posZ : cam->transform.position().z;
+            cam->transform.SetPosition({position.x + 8.f * float(totalBots), position.y, z});
+            if (raceCamera && car) raceCamera->targetBody = FindByName(*car, "Rigidbody2D");
+        }
+        if (playerGhost) StartRecording();
+    } else if (type == carTypes::Ghost) {
+        playerGhost = car;
+        if (player) StartRecording();
+    }
+    if (--waitCount <= 0) isLoaded = true;
+}
+
+void GameController::StartRecording() {
+    if (player)
+        if (auto* rec = FindInCar<GhostMovementRecordController>(*player)) rec->Record();
+    if (playerGhost)
+        if (auto* rep = FindInCar<GhostMovementReplayController>(*playerGhost)) rep->Play();
+}
+
+void GameController::StopRecording() {
+    if (player)
+        if (auto* rec = FindInCar<GhostMovementRecordController>(*player)) rec->Stop();
+}
+
+void GameController::LevelPass(float delay) {
+    if (levelPass || gameOver) return;
+    levelPass = true;
+    StartRoutine(ShowResultsWait(true, delay));
+}
+
+void GameController::GameOver(float delay) {
+    if (gameOver || levelPass) return;
+    gameOver = true;
+    StartRoutine(ShowResultsWait(false, delay));
+}
+
+engine::Routine GameController::ShowResultsWait(bool win, float delay) {
+    ResetLevel();
+    // The run is over: the recording ends here so the result screens show its time and score.
+    StopRecording();
+    co_await engine::WaitSeconds(delay);
+    ShowResults(win);
+}
+
+void GameController::ShowResults(bool win) {
+    const int level = currentLevel;
+    if (win) {
+        if (gameMode == gameModes::Race) {
+            totalMoney += currentLevel * levelScoreGain;
+            Log::Info("Win");
+        }
+        if (currentLevel == totalLevels && !done) {
+            ShowScreen("CongratulationsScreen", true);
+            done = true;
+        } else {
+            ShowScreen("WinScreen", true);
+            if (gameMode == gameModes::Race && currentLevel == selectableLevels) {
+                if (currentLevel >= totalLevels) {
+                    currentLevel = 1;
+                } else {
+                    selectableLevels = currentLevel + 1;
+                    currentLevel = currentLevel + 1;
+                }
+            } else if (currentLevel >= selectableLevels) {
+                currentLevel = 1;
+            } else {
+                currentLevel = currentLevel + 1;
+            }
+        }
+    } else {
+        if (playerPlace >= 1 && playerPlace <= 3 && !death)
+            totalMoney += (currentLevel * levelScoreGain) / playerPlace;
+        Log::Info("Lost");
+        ShowScreen("LostScreen", true);
+    }
+    SaveProgress();
+    engine::EventLog::Emit("run_end", {{"win", win}, {"place", playerPlace}, {"death", death}, {"level", level},
+                                       {"mode", ModeName(gameMode)}, {"totalMoney", totalMoney}});
+    if (auto* ads = Ads()) {
+        ads->showInterstitial();
+        ads->showBanner();
+    }
+}
+
+// ---------------------------------------------------------------- progress
+
+void GameController::SaveProgress() {
+    auto* storage = engine::StorageModule::Current();
+    if (!storage) return;
+    engine::KeyValueStore& store = storage->store();
+    store.SetInt("currentLevel", currentLevel);
+    store.SetInt("selectableLevels", selectableLevels);
+    store.SetInt("currentCar", currentCar);
+    store.SetBool("done", done);
+    store.SetInt("totalMoney", totalMoney);
+    if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray(ownedCars)) store.SetBytes("ownedCars", *bytes);
+    if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray2(unlockedUpgrades))
+        store.SetBytes("unlockedUpgrades", *bytes);
+    store.Save();
+    engine::EventLog::Emit("save");
+}
+
+void GameController::LoadProgress() {
+    LoadStoredProgress();
+    for (int i = 0; i < totalLevels; ++i)
+        if (auto g = Load<GhostMovementList>("btcache" + std::to_string(i))) listMovementTime[size_t(i)] = g;
+    for (int i = 0; i < totalLevels; ++i)
+        if (auto g = Load<GhostMovementList>("bscache" + std::to_string(i))) listMovementScore[size_t(i)] = g;
+}
+
+// Reads the saved keys. Values the game never writes (out of range, malformed) are put back
+// into range one by one, so a damaged key costs only itself and every table lookup stays valid.
+void GameController::LoadStoredProgress() {
+    auto* storage = engine::StorageModule::Current();
+    if (!storage) return;
+    const engine::KeyValueStore& store = storage->store();
+    if (store.HasKey("currentLevel")) currentLevel = store.GetInt("currentLevel", currentLevel);
+    if (store.HasKey("selectableLevels")) selectableLevels = store.GetInt("selectableLevels", selectableLevels);
+    if (store.HasKey("currentCar")) currentCar = store.GetInt("currentCar", currentCar);
+    if (store.HasKey("done")) done = store.GetBool("done", done);
+    if (store.HasKey("totalMoney")) totalMoney = store.GetInt("totalMoney", totalMoney);
+
+    if (store.HasKey("ownedCars")) {
+        auto bytes = store.GetBytes("ownedCars");
+        if (bytes && bytes->size() % 4 != 0)
+            Log::Debug("saved ownedCars has ", bytes->size(), " bytes; the partial entry at the end is dropped");
+        auto a = Kesh::Kesh_Controller::ConvertToArray(bytes);
+        if (a) {
+            for (size_t i = 0; i < ownedCars.size(); ++i) {
+                if (i < a->size()) {
+                    std::int32_t v = (*a)[i];
+                    if (v != 0 && v != 1) Log::Debug("saved ownedCars[", i, "] = ", v, " is neither 0 nor 1: not owned");
+                    ownedCars[i] = v == 1 ? 1 : 0;
+                } else {
+                    ownedCars[i] = i == 0 ? 1 : 0;
+                }
+            }
+        }
+    }
+    if (store.HasKey("unlockedUpgrades")) {
+        auto grid = Kesh::Kesh_Controller::ConvertToArray2(store.GetBytes("unlockedUpgrades"));
+        if (!grid) {
+            Log::Debug("saved unlockedUpgrades is not an integer grid; no upgrades are kept");
+        } else {
+            if (grid->rows != unlockedUpgrades.rows || grid->cols != unlockedUpgrades.cols)
+                Log::Debug("saved unlockedUpgrades is ", grid->rows, " x ", grid->cols, "; the part inside ",
+                           unlockedUpgrades.rows, " x ", unlockedUpgrades.cols, " is kept");
+            for (int r = 0; r < std::min(grid->rows, unlockedUpgrades.rows); ++r)
+                for (int c = 0; c < std::min(grid->cols, unlockedUpgrades.cols); ++c) {
+                    std::int32_t v = grid->values[size_t(r * grid->cols + c)];
+                    std::int32_t kept = std::clamp<std::int32_t>(v, 0, moneyUnlockUpgrade.cols);
+                    if (kept != v) Log::Debug("saved upgrade [", r, ", ", c, "] = ", v, " is out of range: ", kept);
+                    unlockedUpgrades.values[size_t(r * unlockedUpgrades.cols + c)] = kept;
+                }
+        }
+    }
+
+    // Level numbers name scenes and index the ghost tables.
+    int sl = std::clamp(selectableLevels, 1, totalLevels);
+    if (sl != selectableLevels) Log::Debug("saved selectableLevels ", selectableLevels, " is out of range: ", sl);
+    selectableLevels = sl;
+    int cl = std::clamp(currentLevel, 1, selectableLevels);
+    if (cl != currentLevel) Log::Debug("saved currentLevel ", currentLevel, " is out of range: ", cl);
+    currentLevel = cl;
+    ownedCars[0] = 1;  // the first car is free and always in the garage
+    if (currentCar < 1 || currentCar > totalCars || ownedCars[size_t(currentCar - 1)] != 1) {
+        Log::Debug("saved currentCar ", currentCar, " is not an owned car: car 1 is driven");
+        currentCar = 1;
+    }
+    if (totalMoney < 0) {
+        Log::Debug("saved totalMoney ", totalMoney, " is negative: 0");
+        totalMoney = 0;
+    }
+}
+
+std::optional<std::filesystem::path> GameController::DataFilePath(const std::string& filename) {
+    auto* storage = engine::StorageModule::Current();
+    if (!storage) return std::nullopt;
+    return storage->folder().File(filename);
+}
+
+bool GameController::WriteDataFile(const std::string& filename, const engine::NrbfGraph& graph) {
+    auto path = DataFilePath(filename);
+    auto temp = DataFilePath(filename + ".tmp");
+    if (!path || !temp) {
+        Log::Debug("cannot store ", filename, ": no data folder or not a plain file name");
+        return false;
+    }
+    auto written = engine::NrbfWriter().Write(graph);
+    if (!written) {
+        Log::Debug("cannot serialise ", filename, ": ", written.error);
+        return false;
+    }
+    engine::StorageModule::Current()->folder().EnsureExists();
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Debug("cannot write ", temp->string(), ": errno ", errno);
+        return false;
+    }
+    const std::uint8_t* p = written.bytes.data();
+    size_t left = written.bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) { ok = false; break; }
+        p += n;
+        left -= size_t(n);
+    }
+    // The data reaches the disk before the name points at it.
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temp->c_str(), path->c_str()) != 0) ok = false;
+    if (!ok) {
+        Log::Debug("cannot store ", filename, ": errno ", errno);
+        std::remove(temp->c_str());
+        return false;
+    }
+    int dir = ::open(path->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<engine::NrbfGraph> GameController::ReadDataFile(const std::string& filename) {
+    auto path = DataFilePath(filename);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        Log::Debug("cannot open ", path->string());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto read = engine::NrbfReader().Read(bytes);
+    if (!read) {
+        Log::Debug(path->string(), " is not a readable stream: ", read.error);
+        return std::nullopt;
+    }
+    return std::move(*read.graph);
+}
+
+// ---------------------------------------------------------------- dumps
+
+void GameController::ListFields(engine::Fields& f) const {
+    nlohmann::json screenNames = nlohmann::json::array();
+    for (auto& s : screens) screenNames.push_back(s ? nlohmann::json(s->name) : nlohmann::json(nullptr));
+    nlohmann::json soundNames = nlohmann::json::array();
+    for (auto& s : sounds) soundNames.push_back(s ? nlohmann::json(s->name()) : nlohmann::json(nullptr));
+    f("instance", instance)("isLoaded", isLoaded)("screens", screenNames)("loadingScreen", loadingScreen)
+     ("sounds", soundNames)("gameScreen", gameScreen)("pauseOn", pauseOn)("gameRunning", gameRunning)
+     ("currentLevel", currentLevel)("selectableLevels", selectableLevels)("totalLevels", totalLevels)("done", done)
+     ("totalBots", totalBots)("totalCars", totalCars)("ownedCars", ownedCars)("currentCar", currentCar)
+     ("garageSelectedCar", garageSelectedCar)("moneyUnlockCar", moneyUnlockCar)
+     ("moneyUnlockUpgrade", GridJson(moneyUnlockUpgrade))("unlockedUpgrades", GridJson(unlockedUpgrades))
+     ("carStatsPower", carStatsPower)("carStatsSpeed", carStatsSpeed)("carStatsNitro", carStatsNitro)
+     ("carStatsCoolness", carStatsCoolness)("gameMode", gameMode)("score", score)("bestScore", bestScore)
+     ("runTime", runTime)("bestRunTime", bestRunTime)("playerPlace", playerPlace)("totalMoney", totalMoney)
+     ("moneyGainedCoins", moneyGainedCoins)("moneyGainedStunts", moneyGainedStunts)("death", death)
+     ("listMovementTime", GhostsJson(listMovementTime))("listMovementScore", GhostsJson(listMovementScore))
+     ("lastCurrentLevel", lastCurrentLevel)("levelScoreGain", levelScoreGain)("carPosition", carPosition)
+     ("abandoned", abandoned)("levelPass", levelPass)("gameOver", gameOver)("exitButtonTime", exitButtonTime)
+     ("player", player)("playerGhost", playerGhost)("botNr", botNr)("waitCount", waitCount)("timeScale", timeScale)
+     ("noFocus", noFocus);
+}

@@ -1,0 +1,109 @@
+#include "game/GameSetup.h"
+
+#include "audio/SoundManagerKesh.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "game/ClickRelay.h"
+#include "game/GameController.h"
+#include "game/Kesh_PreloadingScreen.h"
+#include "game/LoadingScreen.h"
+#include "game/PreloaderDots.h"
+#include "ghost/GhostMovementRecordController.h"
+#include "ghost/GhostMovementReplayController.h"
+#include "publisher/Kesh_Controller.h"
+#include "ui/GameScreen.h"
+#include "ui/screens/MenuScreens.h"
+#include "ui/screens/OverlayBuilders.h"
+#include "ui/screens/RaceScreens.h"
+
+namespace game {
+
+namespace {
+
+// Behaviours of this layer take no fields from content files: their settings are made by the
+// scene builders below.
+template <class T>
+void RegisterPlain(const char* name) {
+    engine::ComponentRegistry::Instance().Register(
+        name, [name](engine::GameObject& o, const nlohmann::json& fields) -> std::string {
+            if (!fields.is_null() && !(fields.is_object() && fields.empty()))
+                return std::string(name) + " takes no fields, got " + fields.dump();
+            o.AddComponent<T>();
+            return {};
+        });
+}
+
+// Clips are immutable: one synthesised copy serves every application.
+const std::shared_ptr<engine::AudioClip>& ClickClip() {
+    static const auto clip = engine::Synth::UiClick();
+    return clip;
+}
+
+const std::shared_ptr<engine::AudioClip>& MusicClip() {
+    static const auto clip = engine::Synth::MusicLoop();
+    return clip;
+}
+
+bool BuildStart(engine::Scene& scene) {
+    screens::BuildPreloader(scene);
+    return true;
+}
+
+bool BuildMainMenu(engine::Scene& scene) {
+    // The game state owns the screens and the overlay as children, so they survive every
+    // level swap together with it.
+    engine::GameObject* root = scene.CreateObject("GameController");
+    auto& gc = root->AddComponent<GameController>();
+    engine::GameObject* canvas = root->CreateChild("MenuCanvas");
+    canvas->AddComponent<engine::Canvas>();
+    for (engine::GameObject* s : {screens::BuildTitleScreen(canvas), screens::BuildInstructionScreen(canvas),
+                                  screens::BuildGarageScreen(canvas), screens::BuildGameModeScreen(canvas),
+                                  screens::BuildLevelScreen(canvas), screens::BuildGameScreen(canvas),
+                                  screens::BuildPauseScreen(canvas), screens::BuildWinScreen(canvas),
+                                  screens::BuildCongratulationsScreen(canvas), screens::BuildLostScreen(canvas)})
+        gc.screens.emplace_back(s);
+    gc.loadingScreen = screens::BuildLoadingOverlay(root);
+    gc.sounds = {ClickClip()};
+
+    engine::GameObject* sound = scene.CreateObject("SoundManagerKesh");
+    auto& sm = sound->AddComponent<SoundManagerKesh>();
+    sm.audioMixer = engine::AudioMixer::CreateMusicAndEffects("GameMixer");
+    sm.gameSound = MusicClip();
+
+    engine::GameObject* publisher = scene.CreateObject("Kesh_Controller");
+    auto& kc = publisher->AddComponent<Kesh::Kesh_Controller>();
+    kc.WebSite = Kesh::WebSiteEnum::DunmarchGames;
+    kc.GameName = "RidgelineRally";
+    kc.NameLink = "ridgeline-rally";
+    kc.GameID = "ridgeline-rally";
+    kc.googleAds.interstitialTime = 3;
+    kc.googleAds.interstitialShowFirstTime = false;
+    return true;
+}
+
+}  // namespace
+
+void RegisterGame(engine::Application& app) {
+    RegisterPlain<GameController>("GameController");
+    RegisterPlain<LoadingScreen>("LoadingScreen");
+    RegisterPlain<ClickRelay>("ClickRelay");
+    RegisterPlain<GameScreen>("GameScreen");
+    RegisterPlain<SoundManagerKesh>("SoundManagerKesh");
+    RegisterPlain<Kesh::Kesh_Controller>("Kesh_Controller");
+    RegisterPlain<Kesh::Kesh_PreloadingScreen>("Kesh_PreloadingScreen");
+    RegisterPlain<PreloaderDots>("PreloaderDots");
+    RegisterPlain<GhostMovementRecordController>("GhostMovementRecordController");
+    RegisterPlain<GhostMovementReplayController>("GhostMovementReplayController");
+
+    app.scenes().Subscribe([](engine::Scene& scene, engine::LoadSceneMode) {
+        engine::EventLog::Emit("scene_loaded", {{"name", scene.name()}});
+    });
+    app.scenes().Register("Start", BuildStart);
+    app.scenes().Register("MainMenuMobile", BuildMainMenu);
+}
+
+}  // namespace game

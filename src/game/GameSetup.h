@@ -1,0 +1,15 @@
+// Registers the game with an application: the behaviours content may attach by name, the
+// start scene "Start" with the preloader, and the main scene "MainMenuMobile" with the
+// long-lived game state, sound manager and publisher controller, every screen and the
+// loading overlay.
+#pragma once
+
+namespace engine {
+class Application;
+}
+
+namespace game {
+
+void RegisterGame(engine::Application& app);
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/LoadingScreen.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UITween.h"
+#include "game/GameController.h"
+#include "publisher/Kesh_Controller.h"
+#include "ui/GameScreen.h"
+
+void LoadingScreen::OnEnable() {
+    if (!loadingScreen) loadingScreen = gameObject().GetComponent<engine::CanvasGroup>();
+    if (loadingImg) loadingImg->transform.SetLocalRotation(0);
+    if (engine::CanvasGroup* group = loadingScreen.get()) {
+        if (fadeIn) {
+            group->alpha = 0;
+            engine::UITween::Alpha(*group, 1, fadeDuration);
+        } else {
+            group->alpha = 1;
+        }
+    }
+    StartRoutine(ShowLoadingScene());
+    if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->googleAds.hideBanner();
+}
+
+engine::Routine LoadingScreen::ShowLoadingScene() {
+    time = engine::Time::time();
+    co_await engine::WaitSeconds(fadeDuration);
+    auto& scenes = engine::Application::Get().scenes();
+    scenes.UnloadSceneAsync(scenes.activeScene());
+    int level = GameController::instance ? GameController::instance->currentLevel : 1;
+    co_await LoadAsync("Level" + std::to_string(level), engine::LoadSceneMode::Single);
+}
+
+engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMode mode) {
+    if (GameController::instance) GameController::instance->isLoaded = false;
+    auto op = engine::Application::Get().scenes().LoadSceneAsync(level, mode);
+    while (!op->isDone) co_await engine::WaitFrame();
+    co_await engine::WaitEndOfFrame();
+    // The level flow places the cars meanwhile and says when the last one stands.
+    while (!GameController::instance || !GameController::instance->isLoaded) co_await engine::WaitFrame();
+    double elapsed = engine::Time::time() - time;
+    if (elapsed < loaderDurationMax) co_await engine::WaitSeconds(float(loaderDurationMax - elapsed));
+    engine::EventLog::Emit("countdown_start");
+    if (GameController::instance && GameController::instance->gameScreen)
+        GameController::instance->gameScreen->StartGame();
+    if (engine::CanvasGroup* group = loadingScreen.get()) engine::UITween::Alpha(*group, 0, fadeDuration);
+    co_await engine::WaitSeconds(fadeDuration);
+    gameObject().SetActive(false);
+}
+
+void LoadingScreen::Update() {
+    // Clockwise as seen on the screen.
+    if (loadingImg) loadingImg->transform.Rotate(-300.f * engine::Time::deltaTime());
+}
+
+void LoadingScreen::ListFields(engine::Fields& f) const {
+    f("loadingImg", loadingImg)("loaderDurationMax", loaderDurationMax)("fadeIn", fadeIn)
+     ("alpha", loadingScreen ? loadingScreen->alpha : 0.f)("fadeDuration", fadeDuration)("time", time);
+}

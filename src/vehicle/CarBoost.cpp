@@ -1,0 +1,131 @@
+#include "vehicle/CarBoost.h"
+
+#include <algorithm>
+
+#include "audio/SoundManagerKesh.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "game/GameController.h"
+#include "ui/GameScreen.h"
+#include "vehicle/CarController.h"
+#include "vehicle/GameLinks.h"
+
+void CarBoost::Start() {
+    carController = gameObject().GetComponent<CarController>();
+    boost = boostMax;
+    GameController* gc = GameController::instance.get();
+    const bool bot = carController && carController->carType == carTypes::Bot;
+    if (bot) {
+        isBot = true;
+        PlayEffects(false);
+    } else {
+        vehicle::links::ForEachNitroBar(gc ? gc->gameScreen.get() : nullptr, [&](engine::Slider& s) {
+            s.SetMaxValue(boostMax);
+            s.SetValue(boost);
+        });
+        const int bots = gc ? gc->totalBots : 5;
+        // Flames go in front of every car body but the player's own draws over its flames.
+        for (auto& p : boostParticleUnder)
+            if (p) p->sortingOrder = 2 * bots + 4;
+        for (auto& p : boostParticleOver)
+            if (p) p->sortingOrder = 2 * bots + 2;
+        PlayEffects(false);
+    }
+
+    if (sound) {
+        auto& src = gameObject().AddComponent<engine::AudioSource>();
+        SoundManagerKesh* sm = SoundManagerKesh::instance.get();
+        if (sm && sm->audioMixer) {
+            auto groups = sm->audioMixer->FindMatchingGroups("SFX");
+            if (!groups.empty()) src.outputAudioMixerGroup = groups.front();
+        }
+        src.loop = true;
+        src.playOnAwake = false;
+        src.pitch = 0.5f;
+        src.volume = 0;
+        src.clip = sound;
+        audioSource = &src;
+    }
+}
+
+void CarBoost::PlayEffects(bool on) {
+    for (auto* list : {&boostParticleUnder, &boostParticleOver})
+        for (auto& p : *list)
+            if (p) {
+                if (on) p->Play();
+                else p->Stop();
+            }
+}
+
+void CarBoost::Update() {
+    CarController* cc = carController.get();
+    if (!cc) return;
+    GameController* gc = GameController::instance.get();
+    const bool running = gc && gc->isGameRunning();
+    if (!running) boostEnable = false;
+
+    bool forward = false;
+    if (cc->car_body) {
+        const engine::Rigidbody2D& body = *cc->car_body;
+        forward = body.velocity().Rotated(-body.rotation()).x > 0;
+    }
+    const float dt = engine::Time::unscaledDeltaTime();
+
+    if (running && boostEnable && boost > 2 && forward) {
+        cc->boost = true;
+        if (!isParticlePlaying) {
+            isParticlePlaying = true;
+            PlayEffects(true);
+            engine::EventLog::Emit("nitro", {{"slot", cc->botNr}, {"on", true}});
+            if (engine::AudioSource* src = audioSource.get()) {
+                // Restart the fade-in from silence; a fade-out still running never stops the sound.
+                engine::Tween::Cancel(&gameObject());
+                src->volume = 0;
+                engine::Ref<engine::AudioSource> ref(src);
+                engine::Tween::Value(&gameObject(), src->volume, volumeAudio, 0.1f, [ref](float v) {
+                    if (ref) ref->volume = v;
+                });
+                src->Play();
+            }
+        }
+        boost = boost - 60 * dt;
+    } else {
+        cc->boost = false;
+        if (isParticlePlaying) {
+            isParticlePlaying = false;
+            PlayEffects(false);
+            engine::EventLog::Emit("nitro", {{"slot", cc->botNr}, {"on", false}});
+            if (engine::AudioSource* src = audioSource.get()) {
+                engine::Ref<engine::AudioSource> ref(src);
+                engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {
+                    if (ref) ref->volume = v;
+                }).OnComplete([ref] {
+                    if (ref) ref->Stop();
+                });
+            }
+        }
+        boost = boost + 5 * dt;
+    }
+
+    if (isBot) return;  // a bot's amount is not clamped
+    boost = std::clamp(boost, 0.f, std::max(0.f, boostMax));
+    const float shown = std::clamp(boost, 2.f, std::max(2.f, boostMax));
+    vehicle::links::ForEachNitroBar(gc ? gc->gameScreen.get() : nullptr, [&](engine::Slider& s) { s.SetValue(shown); });
+}
+
+void CarBoost::RemapReferences(const engine::CloneMap& map) {
+    for (auto& p : boostParticleUnder) map.Remap(p);
+    for (auto& p : boostParticleOver) map.Remap(p);
+    map.Remap(carController);
+    map.Remap(audioSource);
+}
+
+void CarBoost::ListFields(engine::Fields& f) const {
+    f("boostParticleUnder", boostParticleUnder)("boostParticleOver", boostParticleOver)("boostMax", boostMax);
+    f("sound", sound ? nlohmann::json(sound->name()) : nlohmann::json(nullptr));
+    f("carController", carController)("isParticlePlaying", isParticlePlaying)("boost", boost);
+    f("audioSource", audioSource)("volumeAudio", volumeAudio)("isBot", isBot)("boostEnable", boostEnable);
+}

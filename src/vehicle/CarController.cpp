@@ -1,0 +1,376 @@
+#include "vehicle/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderer.h"
+#include "game/GameController.h"
+#include "ui/GameScreen.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292519943295f;
+
+float ClampF(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+int GridAt(const engine::Int32Grid& g, int row, int col) {
+    if (row < 0 || col < 0 || row >= g.rows || col >= g.cols) return 0;
+    size_t i = size_t(row) * size_t(g.cols) + size_t(col);
+    return i < g.values.size() ? g.values[i] : 0;
+}
+
+int TableAt(const std::vector<int>& t, int i) { return i >= 0 && size_t(i) < t.size() ? t[size_t(i)] : 0; }
+
+// The body angle the ground check works with: 0..360 brought into (-180, 180].
+float Normalised(float raw) { return raw > 180 ? raw - 360 : raw; }
+
+void SetFirstRendererOrder(engine::GameObject* parent, int order) {
+    if (!parent || parent->childCount() == 0) return;
+    if (auto* r = parent->GetChild(0)->GetComponent<engine::Renderer>()) r->sortingOrder = order;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up and tuning
+
+void CarController::Start() {
+    if (wF_Body) wF_Pos = wF_Body->transform().localPosition();
+    if (wB_Body) wB_Pos = wB_Body->transform().localPosition();
+
+    car_body = gameObject().GetComponent<engine::Rigidbody2D>();
+    if (car_body && centerOfMass) {
+        Vec3 c = centerOfMass->transform.localPosition();
+        car_body->SetCenterOfMass({c.x, c.y});
+    }
+
+    w_Joints.clear();
+    for (engine::WheelJoint2D* j : gameObject().GetComponents<engine::WheelJoint2D>()) w_Joints.emplace_back(j);
+    motor = {0, 0};
+
+    groundLayer = engine::Layers::Mask({"Ground"});
+    carLayer = engine::Layers::Mask({"Car"});
+
+    motor.maxMotorTorque = kMotorTorque;
+    drag = 1;
+    WriteMotor();
+
+    SetUpDrawOrder();
+    init();
+    engineSpeedGlobal = engineSpeedForward;
+    if (carType != carTypes::Player) {
+        engineSpeedBackward = accelerationRate;
+        decelerationRate = 500 - accelerationRate;
+    }
+
+    auto& scenes = engine::Application::Get().scenes();
+    engine::GameObject* start = scenes.Find("StartPosition");
+    engine::GameObject* finish = scenes.Find("FinishLine");
+    startRoad = start ? start->transform.position().x : 0.f;
+    lengthRoad = finish ? finish->transform.position().x - startRoad : 0.f;
+    setUp_ = true;
+}
+
+void CarController::SetUpDrawOrder() {
+    int n = botNr;
+    // Neighbouring bot slots swap, so cars that start side by side do not overlap in spawn order.
+    if (carType == carTypes::Bot && n != 0) n = (n % 2 != 0) ? n + 1 : n - 1;
+    SetFirstRendererOrder(gameObject().Find("Body"), 2 * n + 5);
+    for (engine::Rigidbody2D* w : {wF_Body.get(), wB_Body.get()})
+        if (w) SetFirstRendererOrder(&w->gameObject(), 2 * n + 6);
+}
+
+void CarController::init() {
+    GameController* gc = GameController::instance.get();
+    if (!gc) return;
+    const int i = carNr - 1;
+    const int P = TableAt(gc->carStatsPower, i);
+    const int S = TableAt(gc->carStatsSpeed, i);
+    const int N = TableAt(gc->carStatsNitro, i);
+    // A model outside the tables (or a zero statistic) keeps the template's values rather
+    // than dividing by zero.
+    if (P <= 0 || S <= 0 || N <= 0 || gc->totalCars <= 0) return;
+    const int Up = GridAt(gc->unlockedUpgrades, i, 0);
+    const int Us = GridAt(gc->unlockedUpgrades, i, 1);
+    const int Un = GridAt(gc->unlockedUpgrades, i, 2);
+    const float k = float(carNr) / float(gc->totalCars);
+    const float F0 = engineSpeedForward;
+    const float B0 = boostPower;
+
+    const float a = 0.5f * (-500.f - F0);
+    accelerationRate = a + a * float(P) * 0.01f;
+    engineSpeedForward = 0.5f * F0 + 0.5f * F0 * float(S) * 0.01f;
+    boostPower = 0.5f * B0 + B0 * float(N) * 0.01f;
+
+    if (carType == carTypes::Player) {
+        engineSpeedForward = engineSpeedForward -
+            (float(50 * carNr) + float(50 * carNr * Us * (100 - S)) * k * 0.35f / float(S));
+        accelerationRate = accelerationRate + float(Up * (100 - P)) * k * 0.35f / float(P) * accelerationRate;
+        engineSpeedBackward = accelerationRate;
+        decelerationRate = 500 - accelerationRate;
+        boostPower = boostPower + float(Un * (100 - N)) * k * 0.35f / float(N) * boostPower;
+        engineSpeedGlobal = engineSpeedForward;
+    } else {
+        // Bots are slowest on the first levels and speed up with the player's car model.
+        const int level = std::max(1, gc->currentLevel);
+        engineSpeedForward = engineSpeedForward +
+            float(50 * gc->totalCars + 40 * carNr + 10 * (gc->totalLevels / level) - 50 * gc->currentCar);
+    }
+}
+
+// ---------------------------------------------------------------- drive step
+
+void CarController::WriteMotor() {
+    if (w_Joints.empty()) return;
+    if (engine::WheelJoint2D* j = w_Joints.front().get()) j->SetMotor(motor);
+}
+
+float CarController::CatchUpFactor(float x, float playerX) const {
+    const float X = std::fabs(x), Q = std::fabs(playerX);
+    if (behindPlayer) {
+        float r = Q < X ? Q / X : (Q > X ? X / Q : 0.5f);
+        r = ClampF(r, 0.5f, 0.8f);
+        return 3 * (1 - r);
+    }
+    if (aheadPlayer) {
+        float r = Q < X ? Q / X : (Q > X ? X / Q : 0.f);
+        return r < 0.5f ? 0.5f : 1 - r;
+    }
+    return 0;
+}
+
+void CarController::FixedUpdate() {
+    if (!setUp_) return;
+    GameController* gc = GameController::instance.get();
+    const float dt = engine::Time::fixedDeltaTime();
+    const float x = transform().position().x;
+
+    if (carType == carTypes::Player && gc) gc->carPosition = x;
+    const float Pp = gc ? gc->carPosition : 0.f;
+
+    float f = 0;
+    if (carType == carTypes::Bot) {
+        if (boost && boostTimeBot >= 1) boost = false;
+        else if (boost) boostTimeBot += dt;
+
+        if (x < Pp - 60 && !behindPlayer) behindPlayer = true;
+        else if (x > Pp + 60 && !aheadPlayer) aheadPlayer = true;
+        else if (Pp - 30 < x && x < Pp + 30 && (behindPlayer || aheadPlayer)) behindPlayer = aheadPlayer = false;
+
+        if (x < Pp - 15 && !boost && engine::Random::Current().Range(0, 1000) <= 4) {
+            boost = true;
+            boostTimeBot = 0;
+        }
+    }
+    f = CatchUpFactor(x, Pp);
+
+    if (!gc) return;
+    if (finished || gc->isGameEnded()) {
+        motor.motorSpeed = 0;
+        WriteMotor();
+        return;
+    }
+    if (!gc->isGameRunning()) return;
+    if (!car_body) return;
+
+    if (rotation != 0) car_body->AddTorque(float(rotation));
+
+    slopeAngle = car_body->rotation();
+    if (slopeAngle >= 180) slopeAngle -= 360;
+
+    const float F = engineSpeedForward;
+    if (aheadPlayer) engineSpeed = F * (1 - f);
+    else if (behindPlayer) engineSpeed = F * (1 + f);
+    else engineSpeed = F;
+    if (-90 < slopeAngle && slopeAngle < 0) engineSpeed += 8 * slopeAngle;
+
+    if (boost) {
+        const float b = carType == carTypes::Player ? boostPower : 0.5f;
+        engineSpeedGlobal = engineSpeed + engineSpeed * b;
+    } else if (engineSpeedGlobal < engineSpeed) {
+        // The cap eases back after a boost at |decelerationRate| per second.
+        engineSpeedGlobal = engineSpeedGlobal - decelerationRate * dt;
+        if (engineSpeedGlobal > engineSpeed) engineSpeedGlobal = engineSpeed;
+    } else {
+        engineSpeedGlobal = engineSpeed;
+    }
+
+    keepSpeed = true;
+    if (playerisInAir) keepSpeed = car_body->velocity().x >= 20;
+
+    motor.motorSpeed = NextMotorSpeed(motor.motorSpeed, dt);
+    motor.maxMotorTorque = kMotorTorque;
+    WriteMotor();
+
+    ReportProgress(x);
+}
+
+float CarController::NextMotorSpeed(float m, float dt) {
+    const float gy = engine::Physics2D::gravity().y;
+    const float G = 80 * gy * std::sin(slopeAngle * kDegToRad);
+
+    if (direction == kBrake) {
+        if (m > 0) m = ClampF(m + engineSpeedGlobal * dt, 0, engineSpeedBackward);
+        else if (m < 0) m = ClampF(m - engineSpeedGlobal * dt, engineSpeedGlobal, 0);
+        return m;
+    }
+    if (direction != 0 && !playerIsGrounded && keepSpeed) {
+        drag = 1;
+        return ClampF(m - dt * (float(direction) * accelerationRate + G), engineSpeedGlobal, engineSpeedBackward);
+    }
+    // Coasting: engine braking on the level, rolling back uphill, rolling on downhill.
+    if (slopeAngle > 5) {
+        const int limit = 50 * int(std::ceil(slopeAngle));
+        m = ClampF(m - dt * (decelerationRate + G), engineSpeedGlobal, float(limit) / drag);
+        drag = drag + 0.5f * dt;
+    } else if (slopeAngle < -5) {
+        const int limit = -50 * int(std::ceil(-slopeAngle));
+        m = ClampF(m - dt * (G - decelerationRate), float(limit) / drag, engineSpeedBackward);
+        drag = drag + 0.5f * dt;
+    } else if (m < 0) {
+        m = ClampF(m - dt * (decelerationRate + G), engineSpeedGlobal, 0);
+    } else if (m > 0) {
+        m = ClampF(m - dt * (G - decelerationRate), 0, engineSpeedBackward);
+    }
+    return m;
+}
+
+void CarController::ReportProgress(float x) {
+    GameController* gc = GameController::instance.get();
+    GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
+    if (!hud) return;
+    if (botNr < 0 || size_t(botNr) >= hud->placeBarDotPos.size()) return;
+    // Without a road (no start or finish marker) there is no progress to show.
+    if (!(lengthRoad > 0)) return;
+    hud->placeBarDotPos[size_t(botNr)] = ClampF((x - startRoad) / lengthRoad, 0, 1);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void CarController::Update() {
+    GameController* gc = GameController::instance.get();
+    if (setUp_ && gc && gc->isGameRunning()) CheckForGrounded();
+}
+
+void CarController::CheckForGrounded() {
+    if (!car_body || !wF_Body || !wB_Body) return;
+    const float step = engine::Time::fixedDeltaTime();
+    const Vec2 up = transform().up();
+    const Vec2 down = -up;
+    const Vec2 backPos = wB_Body->transform().position().xy();
+    const Vec2 frontPos = wF_Body->transform().position().xy();
+
+    const bool backHit = bool(engine::Physics2D::Raycast(backPos, down, 2, groundLayer));
+    const bool frontHit = bool(engine::Physics2D::Raycast(frontPos, down, 2, groundLayer));
+
+    if (!backHit && !frontHit) {
+        playerisInAir = true;
+        if (playerIsGrounded) {
+            const float z = Normalised(car_body->rotation());
+            rotationOnZ = z;
+            // On its roof: turn back towards upright and lift a little, every frame.
+            if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
+                car_body->MoveRotation(car_body->rotation() + z * -5 * step);
+                car_body->AddForce({0, 50}, engine::ForceMode2D::Impulse);
+            }
+        }
+    } else {
+        playerisInAir = false;
+        if (!backHit || !frontHit) {
+            playerisAlmostInAir = true;
+            if (rotation == 0) {
+                const float z = Normalised(car_body->rotation());
+                rotationOnZ = z;
+                const bool player = carType == carTypes::Player;
+                // Push the raised end back down so a wheelie or a nose stand does not tip over.
+                if (backHit && z > 0) car_body->AddForceAtPosition(down * (z * (player ? 3.f : 5.f)), frontPos);
+                if (frontHit && z < 0) car_body->AddForceAtPosition(down * (-z * (player ? 4.f : 6.f)), backPos);
+            }
+        } else {
+            playerisAlmostInAir = false;
+        }
+    }
+
+    if (playerIsGrounded && car_body->velocity().x < 1) {
+        engine::Transform& back = wB_Body->transform();
+        engine::Transform& front = wF_Body->transform();
+        auto upBack = engine::Physics2D::Raycast(back.position().xy(), up, 5, carLayer);
+        auto upFront = engine::Physics2D::Raycast(front.position().xy(), up, 5, carLayer);
+        if (upBack && upBack.distance > 0.35f) back.SetLocalPosition(wB_Pos);
+        if (upFront && upFront.distance > 0.35f) front.SetLocalPosition(wF_Pos);
+        if (front.localPosition().y - wF_Pos.y > 0.5f) front.SetLocalPosition(wF_Pos);
+        if (back.localPosition().y - wB_Pos.y > 0.5f) back.SetLocalPosition(wB_Pos);
+    }
+}
+
+// ---------------------------------------------------------------- contacts
+
+void CarController::OnTriggerEnter2D(engine::Collider2D& other) {
+    GameController* gc = GameController::instance.get();
+    if (!gc || !gc->isGameRunning() || finished) return;
+    const std::string& tag = other.gameObject().tag;
+    const bool player = carType == carTypes::Player;
+    if (tag == "Finish") {
+        finished = true;
+        gc->playerPlace += 1;
+        engine::EventLog::Emit("finish", {{"slot", botNr}, {"type", int(carType)}, {"place", gc->playerPlace}});
+        if (player) {
+            if (gc->playerPlace == 1) gc->LevelPass(2);
+            else gc->GameOver(2);
+        }
+    } else if (tag == "Death") {
+        finished = true;
+        engine::EventLog::Emit("death", {{"slot", botNr}, {"type", int(carType)}});
+        if (!player) {
+            engine::Destroy(&gameObject(), 2);
+        } else {
+            gc->death = true;
+            gc->GameOver(0.5f);
+        }
+    }
+}
+
+void CarController::OnCollisionEnter2D(const engine::Collision2D& c) {
+    if (!c.gameObject || (groundLayer & engine::Layers::Bit(c.gameObject->layer)) == 0) return;
+    playerIsGrounded = true;
+    stuckTime = float(engine::Time::unscaledTime() + 1);
+}
+
+void CarController::OnCollisionExit2D(const engine::Collision2D& c) {
+    if (!c.gameObject || (groundLayer & engine::Layers::Bit(c.gameObject->layer)) == 0) return;
+    playerIsGrounded = false;
+}
+
+void CarController::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(wF_Body);
+    map.Remap(wB_Body);
+    map.Remap(centerOfMass);
+    map.Remap(car_body);
+    for (auto& j : w_Joints) map.Remap(j);
+}
+
+void CarController::ListFields(engine::Fields& f) const {
+    f("wF_Body", wF_Body)("wB_Body", wB_Body)("centerOfMass", centerOfMass);
+    f("engineSpeedForward", engineSpeedForward)("engineSpeedBackward", engineSpeedBackward);
+    f("accelerationRate", accelerationRate)("decelerationRate", decelerationRate);
+    f("carType", carType)("botNr", botNr)("carNr", carNr)("direction", direction)("rotation", rotation);
+    f("boost", boost)("playerIsGrounded", playerIsGrounded)("playerisInAir", playerisInAir);
+    f("playerisAlmostInAir", playerisAlmostInAir)("car_body", car_body)("w_Joints", w_Joints);
+    f("motor", nlohmann::json{{"motorSpeed", motor.motorSpeed}, {"maxMotorTorque", motor.maxMotorTorque}});
+    f("finished", finished)("rotationOnZ", rotationOnZ)("drag", drag)("engineSpeed", engineSpeed);
+    f("engineSpeedGlobal", engineSpeedGlobal)("slopeAngle", slopeAngle)("keepSpeed", keepSpeed);
+    f("wF_Pos", wF_Pos)("wB_Pos", wB_Pos)("groundLayer", groundLayer)("carLayer", carLayer);
+    f("startRoad", startRoad)("lengthRoad", lengthRoad)("behindPlayer", behindPlayer)("aheadPlayer", aheadPlayer);
+    f("boostTimeBot", boostTimeBot)("boostPower", boostPower)("stuckTime", stuckTime);
+}

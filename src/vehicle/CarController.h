@@ -1,0 +1,88 @@
+// The physics car's driver on every raced car: tuning from the model's statistics and upgrades,
+// the wheel motor recomputed on every physics step (with the bots' catch-up), the race triggers,
+// and once per frame the ground check, tilt correction, roof recovery and wheel re-mount.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Vector.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/WheelJoint2D.h"
+#include "game/CarSlot.h"
+
+class CarController : public engine::ComponentOf<CarController, engine::Behaviour>, public CarSlot {
+public:
+    ENGINE_COMPONENT(CarController)
+
+    // The drive command of the true brake: it only brings the wheel motor to rest.
+    static constexpr int kBrake = 999;
+    static constexpr float kMotorTorque = 10000;  // N·m
+
+    // Template parts (child objects of the car).
+    engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel
+    engine::Ref<engine::Rigidbody2D> wB_Body;      // back wheel
+    engine::Ref<engine::GameObject> centerOfMass;  // its local (x, y) becomes the body's centre of mass
+
+    // Motor speeds in degrees per second of wheel rotation; negative drives towards the finish.
+    float engineSpeedForward = -2500;  // before tuning the model's base speed, after it the forward target
+    float engineSpeedBackward = 2000;  // reverse limit, set by tuning
+    float accelerationRate = 2000;     // motor speed change per second when driving, set by tuning
+    float decelerationRate = -1500;    // signed coasting rate, set by tuning to 500 - accelerationRate
+
+    // carType, botNr and carNr come from CarSlot, set by the level flow before creation.
+
+    int direction = 0;   // 1 forward, -1 reverse, 0 none, kBrake brake (written by the car input)
+    int rotation = 0;    // tilt torque while non-zero, positive counter-clockwise (the car input)
+    bool boost = false;  // nitro firing (the nitro; for bots also the bot boost timing here)
+
+    bool playerIsGrounded = false;     // the body itself touches a ground object
+    bool playerisInAir = false;        // neither wheel ray finds ground
+    bool playerisAlmostInAir = false;  // exactly one wheel ray finds ground; kept while neither does
+
+    engine::Ref<engine::Rigidbody2D> car_body;
+    std::vector<engine::Ref<engine::WheelJoint2D>> w_Joints;  // only the first gets the motor
+    engine::JointMotor2D motor{0, 0};                          // working copy of the first joint's motor
+    bool finished = false;                                      // the car's race is over
+    float rotationOnZ = 0;        // body angle brought into (-180, 180], degrees
+    float drag = 1;               // divides the roll-back speed allowed while coasting on a slope
+    float engineSpeed = 0;        // this step's forward target (negative)
+    float engineSpeedGlobal = 0;  // forward speed cap (negative)
+    float slopeAngle = 0;         // this step's body angle in [-180, 180), degrees
+    bool keepSpeed = true;        // the throttle may act this step
+    engine::Vec3 wF_Pos{};        // wheel mount points: local positions at set-up
+    engine::Vec3 wB_Pos{};
+    std::uint32_t groundLayer = 0;  // masks
+    std::uint32_t carLayer = 0;
+    float startRoad = 0;   // world x of "StartPosition"
+    float lengthRoad = 0;  // world x of "FinishLine" minus startRoad
+    bool behindPlayer = false;
+    bool aheadPlayer = false;
+    float boostTimeBot = 0;   // seconds the bot's current boost has lasted
+    float boostPower = 0.5f;  // relative speed-cap gain of the player's nitro, tuned
+    float stuckTime = 0;      // unscaled time from which the roof recovery may act
+
+    // Tuning from the statistics and upgrades (run by set-up).
+    void init();
+    // Wheel rays, contact flags, tilt correction, roof recovery, wheel re-mount.
+    void CheckForGrounded();
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+    void OnCollisionExit2D(const engine::Collision2D& collision) override;
+    void RemapReferences(const engine::CloneMap& map) override;
+    void ListFields(engine::Fields& f) const override;
+
+private:
+    void SetUpDrawOrder();
+    void WriteMotor();
+    float CatchUpFactor(float x, float playerX) const;
+    float NextMotorSpeed(float m, float dt);
+    void ReportProgress(float x);
+    bool setUp_ = false;
+};

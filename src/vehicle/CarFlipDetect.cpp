@@ -1,0 +1,72 @@
+#include "vehicle/CarFlipDetect.h"
+
+#include <cmath>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "game/GameController.h"
+#include "ui/GameScreen.h"
+#include "vehicle/CarController.h"
+#include "vehicle/GameLinks.h"
+
+namespace {
+
+// b - a brought into (-180, 180].
+float SignedDifference(float a, float b) {
+    float d = std::fmod(b - a, 360.f);
+    if (d > 180) d -= 360;
+    else if (d <= -180) d += 360;
+    return d;
+}
+
+}  // namespace
+
+void CarFlipDetect::Start() {
+    carController = gameObject().GetComponent<CarController>();
+    if (carController && carController->carType == carTypes::Bot) SetEnabled(false);
+}
+
+void CarFlipDetect::Update() {
+    CarController* cc = carController.get();
+    GameController* gc = GameController::instance.get();
+    if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
+    const float raw = cc->car_body->rotation();
+
+    if (!cc->playerisInAir) {
+        checkForFlips = false;
+    } else if (!checkForFlips) {
+        checkForFlips = true;
+        rotationOnZ = 0;
+        const float z = raw > 180 ? raw - 360 : raw;
+        // Count from level flight, not from the take-off angle.
+        if ((0 < z && z < 90) || (-90 < z && z < 0)) rotationOnZ = -z;
+    }
+
+    if (rotationOnZ > 330) {
+        rotationOnZ = 0;
+        if (checkForFlips) Pay("FRONTFLIP!");
+    } else if (rotationOnZ < -330) {
+        rotationOnZ = 0;
+        if (checkForFlips) Pay("BACKFLIP!");
+    }
+
+    // Clockwise turns (the angle falling) count positive.
+    rotationOnZ = rotationOnZ + SignedDifference(raw, lastFrameAngle);
+    lastFrameAngle = raw;
+}
+
+void CarFlipDetect::Pay(const std::string& text) {
+    GameController* gc = GameController::instance.get();
+    if (!gc) return;
+    gc->moneyGainedStunts += pointsToAdd;
+    gc->totalMoney += pointsToAdd;
+    vehicle::links::ShowTrickText(gc->gameScreen.get(), text);
+    engine::EventLog::Emit("flip", {{"text", text}, {"totalMoney", gc->totalMoney}});
+}
+
+void CarFlipDetect::RemapReferences(const engine::CloneMap& map) { map.Remap(carController); }
+
+void CarFlipDetect::ListFields(engine::Fields& f) const {
+    f("pointsToAdd", pointsToAdd)("carController", carController)("checkForFlips", checkForFlips);
+    f("rotationOnZ", rotationOnZ)("lastFrameAngle", lastFrameAngle);
+}

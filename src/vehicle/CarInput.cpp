@@ -1,0 +1,193 @@
+#include "vehicle/CarInput.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "game/GameController.h"
+#include "vehicle/CarBoost.h"
+#include "vehicle/CarController.h"
+
+namespace {
+
+int GridAt(const engine::Int32Grid& g, int row, int col) {
+    if (row < 0 || col < 0 || row >= g.rows || col >= g.cols) return 0;
+    size_t i = size_t(row) * size_t(g.cols) + size_t(col);
+    return i < g.values.size() ? g.values[i] : 0;
+}
+
+// Nearest integer, halves to the even neighbour.
+int RoundEven(float v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+int CarInput::ButtonIndex(std::string_view name) {
+    if (name == kAccel) return Accel;
+    if (name == kBrake) return Brake;
+    if (name == kLeft) return Left;
+    if (name == kRight) return Right;
+    if (name == kNitro) return Nitro;
+    if (name == kBrakeKey) return BrakeKey;
+    return -1;
+}
+
+void CarInput::Hold(int button, InputSource source, bool held) {
+    if (button < 0 || button >= ButtonCount) return;
+    const auto bit = std::uint8_t(1u << unsigned(source));
+    const std::uint8_t before = holders_[size_t(button)];
+    const std::uint8_t after = held ? std::uint8_t(before | bit) : std::uint8_t(before & ~bit);
+    if (after == before) return;
+    holders_[size_t(button)] = after;
+    const bool on = after != 0;
+    switch (button) {
+        case Accel: accBtn = on; break;
+        case Brake: brkBtn = on; break;
+        case Left: leftBtn = on; break;
+        case Right: rightBtn = on; break;
+        case Nitro: nitroBtn = on; break;
+        default: break;  // the brake key has no button flag: it is read from holders_
+    }
+}
+
+void CarInput::OnClick(std::string_view name, bool val) {
+    const int b = ButtonIndex(name);
+    // The brake key is not a display button.
+    if (b < 0 || b == BrakeKey) return;
+    Hold(b, InputSource::Touch, val);
+}
+
+void CarInput::SetButton(std::string_view name, bool held, InputSource source) { Hold(ButtonIndex(name), source, held); }
+
+bool CarInput::GetButton(std::string_view name) const {
+    switch (ButtonIndex(name)) {
+        case Accel: return accBtn;
+        case Brake: return brkBtn;
+        case Left: return leftBtn;
+        case Right: return rightBtn;
+        case Nitro: return nitroBtn;
+        case BrakeKey: return holders_[BrakeKey] != 0;
+        default: return false;
+    }
+}
+
+void CarInput::ReleaseAll(InputSource source) {
+    for (int b = 0; b < ButtonCount; ++b) Hold(b, source, false);
+}
+
+void CarInput::ReadDevices() {
+    const engine::Input* in = engine::Input::Current();
+    if (!in) return;
+    using engine::PadAxis;
+    using engine::PadButton;
+    auto key = [&](std::initializer_list<std::string_view> names) {
+        for (auto n : names)
+            if (in->GetKey(n)) return true;
+        return false;
+    };
+    Hold(Accel, InputSource::Keyboard, key({"Up", "W"}));
+    Hold(Brake, InputSource::Keyboard, key({"Down", "S"}));
+    Hold(Left, InputSource::Keyboard, key({"Left", "A"}));
+    Hold(Right, InputSource::Keyboard, key({"Right", "D"}));
+    Hold(Nitro, InputSource::Keyboard, key({"Left Shift", "Right Shift", "N"}));
+    Hold(BrakeKey, InputSource::Keyboard, key({"Space"}));
+
+    const float stick = in->GetAxis(PadAxis::LeftX);
+    Hold(Accel, InputSource::GamePad, in->GetAxis(PadAxis::TriggerRight) > 0.5f);
+    Hold(Brake, InputSource::GamePad, in->GetAxis(PadAxis::TriggerLeft) > 0.5f);
+    Hold(Left, InputSource::GamePad, stick < -0.5f);
+    Hold(Right, InputSource::GamePad, stick > 0.5f);
+    Hold(Nitro, InputSource::GamePad, in->GetButton(PadButton::A) || in->GetButton(PadButton::X));
+    Hold(BrakeKey, InputSource::GamePad, in->GetButton(PadButton::B));
+}
+
+void CarInput::Start() {
+    carController = gameObject().GetComponent<CarController>();
+    carBoost = gameObject().GetComponent<CarBoost>();
+    GameController* gc = GameController::instance.get();
+    if (gc) carNr = gc->currentCar;
+
+    if (carController && carController->carType == carTypes::Player && !idleOn) {
+        idleOn = true;
+        if (idleSound) idleSound->Play();
+    }
+
+    if (!gc || gc->totalCars <= 0) return;
+    const int i = carNr - 1;
+    if (i < 0 || size_t(i) >= gc->carStatsCoolness.size()) return;
+    const int C = gc->carStatsCoolness[size_t(i)];
+    const int Ua = GridAt(gc->unlockedUpgrades, i, 3);
+    const float k = float(carNr) / float(gc->totalCars);
+    const float coolness = float(C) + float(Ua * (100 - C)) * k * 0.35f;
+    rotationPower = RoundEven(float(rotationPower) * coolness * 0.01f);
+    rotationPower2 = RoundEven(float(rotationPower2) * coolness * 0.01f);
+}
+
+void CarInput::Update() {
+    CarController* cc = carController.get();
+    GameController* gc = GameController::instance.get();
+    if (!cc || !gc) return;
+    const bool bot = cc->carType == carTypes::Bot;
+    if (!bot) {
+        if (autopilot) autopilot(*this);
+        if (readDevices) ReadDevices();
+    }
+
+    if (gc->isGameEnded()) {
+        accOn = idleOn = false;
+        if (idleSound) idleSound->Stop();
+        if (engineSound) engineSound->Stop();
+    }
+    if (!gc->isGameRunning()) return;
+
+    if (bot) {
+        cc->direction = 1;
+        if (carBoost) carBoost->boostEnable = cc->boost;
+        return;
+    }
+
+    if (accBtn) {
+        cc->direction = 1;
+        if (!accOn) {
+            accOn = true;
+            idleOn = false;
+            if (idleSound) idleSound->Stop();
+            if (engineSound) engineSound->Play();
+        }
+    } else if (brkBtn) {
+        cc->direction = -1;  // drives the motor backward; the true brake is the brake key
+    } else {
+        cc->direction = 0;
+        if (!idleOn) {
+            accOn = false;
+            idleOn = true;
+            if (engineSound) engineSound->Stop();
+            if (idleSound) idleSound->Play();
+        }
+    }
+    if (holders_[BrakeKey] != 0) cc->direction = CarController::kBrake;
+
+    auto tilt = [&] {
+        if (cc->playerisAlmostInAir || cc->playerIsGrounded) return rotationPower;
+        if (cc->playerisInAir) return 700;
+        return rotationPower2;
+    };
+    if (leftBtn) cc->rotation = tilt();
+    else if (rightBtn) cc->rotation = -tilt();
+    else cc->rotation = 0;
+
+    if (carBoost) carBoost->boostEnable = nitroBtn;
+}
+
+void CarInput::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(engineSound);
+    map.Remap(idleSound);
+    map.Remap(carController);
+    map.Remap(carBoost);
+}
+
+void CarInput::ListFields(engine::Fields& f) const {
+    f("engineSound", engineSound)("idleSound", idleSound)("accOn", accOn)("idleOn", idleOn);
+    f("rotationPower", rotationPower)("rotationPower2", rotationPower2)("carNr", carNr);
+    f("carController", carController)("carBoost", carBoost);
+    f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn);
+}

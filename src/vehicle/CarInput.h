@@ -1,0 +1,81 @@
+// The driver of a car: for the player's car it turns the held driving buttons (touch controls,
+// keyboard, game pad or an autopilot, all through the same named buttons) into the drive and
+// tilt commands and the nitro request, and cross-fades the engine and idle sounds; for a bot it
+// holds full throttle and passes on the bot's nitro requests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "vehicle/FadingSound.h"
+
+class CarController;
+class CarBoost;
+
+// Who holds a button. A button is held while any source holds it, so releasing a key does not
+// release a touch button held at the same time.
+enum class InputSource : std::int32_t { Touch = 0, Keyboard = 1, GamePad = 2, Autopilot = 3 };
+
+class CarInput : public engine::ComponentOf<CarInput, engine::Behaviour> {
+public:
+    ENGINE_COMPONENT(CarInput)
+
+    // The five driving buttons of the race display, and the brake key (the space bar).
+    static constexpr std::string_view kAccel = "accelButton";
+    static constexpr std::string_view kBrake = "brakeButton";
+    static constexpr std::string_view kLeft = "leftButton";
+    static constexpr std::string_view kRight = "rightButton";
+    static constexpr std::string_view kNitro = "nitroButton";
+    static constexpr std::string_view kBrakeKey = "brakeKey";
+
+    engine::Ref<FadingSound> engineSound;  // faded in while the throttle is held
+    engine::Ref<FadingSound> idleSound;    // faded in while it is released
+    bool accOn = false;                    // the engine sound is the active one
+    bool idleOn = false;                   // the idle sound is the active one
+    int rotationPower = 1000;              // tilt torque on one wheel or lying on the body (scaled at set-up)
+    int rotationPower2 = 400;              // tilt torque on both wheels (scaled at set-up)
+    int carNr = 0;                         // the player's car model, taken at set-up
+    engine::Ref<CarController> carController;
+    engine::Ref<CarBoost> carBoost;
+    bool accBtn = false;
+    bool brkBtn = false;
+    bool leftBtn = false;
+    bool rightBtn = false;
+    bool nitroBtn = false;
+
+    // The race display's button relay: press (true) or release (false) of the button object
+    // with that name. Other names change nothing.
+    void OnClick(std::string_view name, bool val);
+
+    // Holds or releases a named button (one of the five, or kBrakeKey) for one source.
+    void SetButton(std::string_view name, bool held, InputSource source = InputSource::Autopilot);
+    bool GetButton(std::string_view name) const;
+    // Releases every button the source holds.
+    void ReleaseAll(InputSource source);
+
+    // Read the keyboard and game pad on the player's car (off: only touch and code drive it).
+    bool readDevices = true;
+    // Called every frame on the player's car, before the buttons are read: an autopilot holds
+    // and releases buttons here through SetButton(..., InputSource::Autopilot).
+    std::function<void(CarInput&)> autopilot;
+
+    // Input first, then the nitro, on every car.
+    int ExecutionOrder() const override { return -2; }
+    void Start() override;
+    void Update() override;
+    void RemapReferences(const engine::CloneMap& map) override;
+    void ListFields(engine::Fields& f) const override;
+
+private:
+    enum Button { Accel, Brake, Left, Right, Nitro, BrakeKey, ButtonCount };
+    static int ButtonIndex(std::string_view name);
+    void Hold(int button, InputSource source, bool held);
+    void ReadDevices();
+    void SyncFlags();
+
+    std::array<std::uint8_t, ButtonCount> holders_{};  // one bit per InputSource
+};

@@ -1,0 +1,28 @@
+#include "vehicle/CarStabilizeRotation.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/GameController.h"
+#include "vehicle/CarController.h"
+
+void CarStabilizeRotation::Start() {
+    carController = gameObject().GetComponent<CarController>();
+    if (carController && carController->carType == carTypes::Player) SetEnabled(false);
+}
+
+void CarStabilizeRotation::Update() {
+    CarController* cc = carController.get();
+    GameController* gc = GameController::instance.get();
+    if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
+    if (!cc->playerisInAir || cc->playerIsGrounded) return;
+    const float raw = cc->car_body->rotation();
+    rotationOnZ = raw > 180 ? raw - 360 : raw;
+    // Removes the step-length fraction of the tilt each frame (2 % at a 0.02 s step).
+    cc->car_body->MoveRotation(raw + -rotationOnZ * engine::Time::fixedDeltaTime());
+}
+
+void CarStabilizeRotation::RemapReferences(const engine::CloneMap& map) { map.Remap(carController); }
+
+void CarStabilizeRotation::ListFields(engine::Fields& f) const {
+    f("carController", carController)("rotationOnZ", rotationOnZ);
+}

@@ -1,0 +1,34 @@
+#include "vehicle/Coin.h"
+
+#include "audio/SoundManagerKesh.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/Collider2D.h"
+#include "game/GameController.h"
+#include "vehicle/CarController.h"
+#include "vehicle/GameLinks.h"
+
+void Coin::Start() { carLayer = engine::Layers::NameToLayer("Car"); }
+
+void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
+    engine::GameObject& o = other.gameObject();
+    if (o.layer != carLayer) return;
+    // Any collider of the car counts, a wheel's too: the controller sits on the car above it.
+    CarController* car = o.GetComponentInParent<CarController>();
+    if (!car || car->carType != carTypes::Player) return;
+    // Pays whether or not the race is running.
+    GameController* gc = GameController::instance.get();
+    if (gc) {
+        gc->moneyGainedCoins += pointsToAdd;
+        gc->totalMoney += pointsToAdd;
+    }
+    vehicle::links::PlaySfxSound(SoundManagerKesh::instance.get(), sound, transform().position());
+    engine::EventLog::Emit("coin", {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});
+    gameObject().SetActive(false);
+}
+
+void Coin::ListFields(engine::Fields& f) const {
+    f("pointsToAdd", pointsToAdd)("sound", sound ? nlohmann::json(sound->name()) : nlohmann::json(nullptr));
+    f("carLayer", carLayer);
+}

@@ -1,0 +1,126 @@
+// A level scene built from its file holds what the race needs: the start marker, the finish
+// trigger, ground on the "Ground" layer, deadly areas, coins and the race camera.
+#include <gtest/gtest.h>
+
+#include "ContentTestSupport.h"
+#include "content/ContentLibrary.h"
+#include "content/LevelParser.h"
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/ChainCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/TerrainRenderer.h"
+
+using namespace content;
+using namespace engine;
+
+namespace {
+
+struct LevelScene : ::testing::Test {
+    Application app;
+    ContentLibrary library{contenttest::ShippedRoot()};
+    void SetUp() override {
+        Log::SetStderr(false);  // the game's behaviours are not registered here: warnings
+        library.Register(app);
+    }
+    void TearDown() override { Log::SetStderr(true); }
+    Scene& Load(int n) {
+        EXPECT_TRUE(app.scenes().LoadScene("Level" + std::to_string(n)));
+        return *app.scenes().activeScene();
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelScene, EveryLevelIsRegisteredAndLevel1HasTheRaceObjects) {
+    for (int n = 1; n <= ContentLibrary::kLevels; ++n) EXPECT_TRUE(app.scenes().Has("Level" + std::to_string(n)));
+    Scene& s = Load(1);
+    std::vector<std::string> errors;
+    LevelData data = *LevelParser::Read(library.LevelPath(1), errors, 1);
+
+    GameObject* start = s.Find("StartPosition");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->transform.position().xy(), data.start);
+
+    GameObject* finish = s.Find("FinishLine");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->tag, "Finish");
+    EXPECT_FLOAT_EQ(finish->transform.position().x, data.finishX);
+    auto* box = finish->GetComponent<BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_NE(finish->GetComponentInChildren<ShapeRenderer>(), nullptr) << "the finish must be visible";
+
+    GameObject* ground = s.Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->layer, Layers::Ground);
+    auto* chain = ground->GetComponent<ChainCollider2D>();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->points.size(), data.terrain.size());
+    EXPECT_GT(chain->shapeCount(), 0) << "the physics accepted the ground";
+    EXPECT_NE(ground->GetComponent<TerrainRenderer>(), nullptr);
+
+    GameObject* cam = s.Find("GameCamera");
+    ASSERT_NE(cam, nullptr);
+    auto* camera = cam->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, data.camera.size);
+    EXPECT_FLOAT_EQ(cam->transform.position().z, data.camera.posZ);
+    EXPECT_NE(cam->Find("WindHolder/Wind"), nullptr);
+    EXPECT_NE(cam->Find("Hills1/Tile1"), nullptr);
+    EXPECT_NE(cam->Find("Hills1/Tile2"), nullptr);
+
+    GameObject* coins = s.Find("Coins");
+    ASSERT_NE(coins, nullptr);
+    ASSERT_EQ(coins->childCount(), data.coins.size());
+    auto* coin = coins->GetChild(0)->GetComponent<CircleCollider2D>();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_TRUE(coin->isTrigger);
+}
+
+TEST_F(LevelScene, PitsAreDeadlyTriggersAtTheirPlace) {
+    std::vector<std::string> errors;
+    LevelData data = *LevelParser::Read(library.LevelPath(12), errors, 12);
+    ASSERT_FALSE(data.deathZones.empty());
+    Scene& s = Load(12);
+    for (size_t i = 0; i < data.deathZones.size(); ++i) {
+        GameObject* d = s.Find("DeathZone" + std::to_string(i + 1));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->tag, "Death");
+        auto* box = d->GetComponent<BoxCollider2D>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isTrigger);
+        EXPECT_EQ(box->size, data.deathZones[i].size);
+        EXPECT_EQ(d->transform.position().xy(), data.deathZones[i].position + data.deathZones[i].size * 0.5f);
+    }
+    // Ramps lie on the ground layer too, so the wheel rays see them.
+    GameObject* ramp = s.Find("Ramp1");
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->layer, Layers::Ground);
+}
+
+TEST_F(LevelScene, GameBehavioursAreAttachedByNameWithTheirFields) {
+    // Unregistered: a warning, not an error, until the check demands them.
+    auto lenient = library.ValidateAll(false);
+    EXPECT_TRUE(lenient.empty());
+    auto strict = library.ValidateAll(true);
+    bool namesCamera = false;
+    for (auto& e : strict) namesCamera = namesCamera || (e.find("Level1.json: camera: behaviour type 'CameraController'") != std::string::npos);
+    EXPECT_TRUE(namesCamera) << (strict.empty() ? "no errors" : strict[0]);
+
+    static std::vector<int> paid;
+    paid.clear();
+    ComponentRegistry::Instance().Register("Coin", [](GameObject&, const nlohmann::json& f) {
+        paid.push_back(f.value("pointsToAdd", -1));
+        return std::string();
+    });
+    Load(1);
+    ASSERT_FALSE(paid.empty());
+    EXPECT_EQ(paid[0], 5);
+}

@@ -1,0 +1,226 @@
+// Rigidbody2D: angles, rotate-to, forces by where they are added, mass and centre of mass, and
+// bad values.
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "PhysicsTestKit.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct BodyTest : PhysicsFixture {
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        world->SetGravity({0, 0});
+    }
+    // A 2 × 1 m box body; density 5 gives it 10 kg.
+    Rigidbody2D* Box(const std::string& name = "Box") {
+        GameObject* o = scene->CreateObject(name);
+        auto& rb = o->AddComponent<Rigidbody2D>();
+        auto& box = o->AddComponent<BoxCollider2D>();
+        box.size = {2, 1};
+        box.density = 5;
+        box.Refresh();
+        return &rb;
+    }
+};
+
+struct SpinCase {
+    float degreesPerSecond;
+    float after1s;
+};
+
+class RotationWrap : public BodyTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(RotationWrap, RotationReadsZeroTo360AfterFullTurns) {
+    Rigidbody2D* rb = Box();
+    rb->SetAngularDamping(0);
+    rb->SetAngularVelocity(GetParam().degreesPerSecond);
+    for (int i = 0; i < 50; ++i) {
+        Frames(1);
+        ASSERT_GE(rb->rotation(), 0.f);
+        ASSERT_LT(rb->rotation(), 360.f);
+        ASSERT_NEAR(rb->transform().rotation(), rb->rotation(), 1e-3f);
+    }
+    EXPECT_NEAR(WrapAngle180(rb->rotation() - GetParam().after1s), 0.f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RotationWrap,
+                         ::testing::Values(SpinCase{765, 45}, SpinCase{-765, 315}, SpinCase{-1080, 0}),
+                         [](const auto& info) {
+                             return (info.param.degreesPerSecond < 0 ? "Minus" : "Plus") +
+                                    std::to_string(int(std::fabs(info.param.degreesPerSecond)));
+                         });
+
+struct RotateToCase {
+    float from, to;
+};
+
+class RotateTo : public BodyTest, public ::testing::WithParamInterface<RotateToCase> {};
+
+TEST_P(RotateTo, ReachesTheAngleInOneStepAndKeepsItsSpin) {
+    Rigidbody2D* rb = Box();
+    rb->SetAngularDamping(0);
+    rb->SetRotation(GetParam().from);
+    rb->SetAngularVelocity(30);
+    rb->MoveRotation(GetParam().to);
+    EXPECT_NEAR(rb->rotation(), GetParam().from, 1e-3f);  // only at the next physics step
+    Frames(1);
+    // The short way round: the long one would exceed Box2D's turn limit and fall short.
+    EXPECT_NEAR(WrapAngle180(rb->rotation() - GetParam().to), 0.f, 0.01f);
+    EXPECT_NEAR(rb->angularVelocity(), 30.f, 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(WrapAngle180(rb->rotation() - GetParam().to), 30.f * 0.02f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RotateTo,
+                         ::testing::Values(RotateToCase{0, 90}, RotateToCase{350, 10}, RotateToCase{10, 340}),
+                         [](const auto& info) {
+                             return "From" + std::to_string(int(info.param.from)) + "To" + std::to_string(int(info.param.to));
+                         });
+
+// Pushes with 10 N along x once: from Update, or from FixedUpdate.
+class Pusher : public ComponentOf<Pusher, Behaviour> {
+public:
+    ENGINE_COMPONENT(Pusher)
+    bool fromFixedUpdate = false;
+    bool done = false;
+    void Update() override { Push(!fromFixedUpdate); }
+    void FixedUpdate() override { Push(fromFixedUpdate); }
+
+private:
+    void Push(bool now) {
+        if (!now || done) return;
+        done = true;
+        gameObject().GetComponent<Rigidbody2D>()->AddForce({10, 0});
+    }
+};
+
+struct ForceCase {
+    const char* name;
+    bool fromFixedUpdate;
+    std::vector<double> frames;     // frame lengths, s (0.02 s per physics step)
+    std::vector<float> velocities;  // m/s after each frame (10 N on 2 kg: 0.1 m/s per step)
+};
+
+class ContinuousForce : public BodyTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ContinuousForce, ActsDuringTheStepsItWasMeantFor) {
+    const ForceCase& c = GetParam();
+    Rigidbody2D* rb = Box();
+    rb->SetMass(2);
+    rb->gameObject().AddComponent<Pusher>().fromFixedUpdate = c.fromFixedUpdate;
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+        app.Step(c.frames[i]);
+        EXPECT_NEAR(rb->velocity().x, c.velocities[i], 1e-4f) << "after frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContinuousForce,
+    ::testing::Values(
+        // Added in Update after the frame's step: acts in both steps of the next frame, then stops.
+        ForceCase{"FromUpdate", false, {0.02, 0.04, 0.02}, {0, 0.2f, 0.2f}},
+        // A frame without steps in between: it waits for the next frame that has some.
+        ForceCase{"FromUpdateOverAnEmptyFrame", false, {0.02, 0.0, 0.02, 0.02}, {0, 0, 0.1f, 0.1f}},
+        // Added in FixedUpdate: acts in that step only.
+        ForceCase{"FromFixedUpdate", true, {0.04, 0.02}, {0.1f, 0.1f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BodyTest, ImpulseAndTorqueAct) {
+    Rigidbody2D* rb = Box();
+    rb->SetMass(2);
+    rb->AddForce({0, 50}, ForceMode2D::Impulse);
+    EXPECT_NEAR(rb->velocity().y, 25.f, 1e-4f);  // at once
+    // An off-centre force turns the body; a force through the centre does not.
+    rb->AddForceAtPosition({0, 10}, rb->worldCenterOfMass() + Vec2{1, 0});
+    Frames(2);
+    EXPECT_GT(rb->angularVelocity(), 1.f);
+}
+
+TEST_F(BodyTest, MassFromDensityOrExplicitAndCentreOfMass) {
+    Rigidbody2D* rb = Box();
+    EXPECT_NEAR(rb->mass(), 10.f, 1e-4f);
+    EXPECT_NEAR(rb->inertia(), 10.f * (4 + 1) / 12, 1e-3f);
+    rb->SetMass(60);
+    EXPECT_NEAR(rb->body()->GetMass(), 60.f, 1e-4f);
+    EXPECT_NEAR(rb->inertia(), 60.f * (4 + 1) / 12, 1e-2f);  // same shape, scaled
+    rb->SetCenterOfMass({-0.2f, -0.15f});
+    rb->SetRotation(90);
+    Vec2 c = rb->worldCenterOfMass() - rb->position();
+    EXPECT_NEAR(c.x, 0.15f, 1e-4f);
+    EXPECT_NEAR(c.y, -0.2f, 1e-4f);
+    EXPECT_NEAR(rb->inertia(), 60.f * (4 + 1) / 12, 1e-2f);  // moving the centre keeps the inertia about it
+    // A collider added later changes neither the explicit mass nor the centre.
+    GameObject* extra = rb->gameObject().CreateChild("Extra");
+    extra->transform.SetLocalPosition({3, 0, 0});
+    extra->AddComponent<CircleCollider2D>();
+    EXPECT_EQ(rb->attachedColliders().size(), 2u);
+    EXPECT_NEAR(rb->mass(), 60.f, 1e-4f);
+    EXPECT_NEAR(rb->centerOfMass().x, -0.2f, 1e-5f);
+    rb->SetUseAutoMass(true);
+    rb->ResetCenterOfMass();
+    EXPECT_NEAR(rb->mass(), 10.f + 5 * 3.14159265f * 0.25f * 0.2f, 1e-2f);  // circle density 1
+    EXPECT_GT(rb->centerOfMass().x, 0.f);
+}
+
+struct BadValueCase {
+    const char* name;
+    std::function<void(Rigidbody2D&, WheelJoint2D&)> apply;
+    const char* logged;
+};
+
+class BadValues : public BodyTest, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BadValues, AreLoggedAndIgnored) {
+    Rigidbody2D* rb = Box("Victim");
+    GameObject* w = rb->gameObject().CreateChild("Wheel");
+    w->AddComponent<Rigidbody2D>();
+    w->AddComponent<CircleCollider2D>();
+    auto& joint = rb->gameObject().AddComponent<WheelJoint2D>();
+    joint.connectedBody = w->GetComponent<Rigidbody2D>();
+    joint.SetMotor({-100, 50});
+    rb->SetVelocity({1, 0});
+    Frames(1);
+    LogCapture log;
+    GetParam().apply(*rb, joint);
+    EXPECT_TRUE(log.Has(GetParam().logged)) << "logged: " << (log.lines.empty() ? "" : log.lines[0]);
+    Frames(5);
+    EXPECT_TRUE(IsFinite(rb->position()));
+    EXPECT_NEAR(rb->velocity().x, 1.f, 0.2f);
+    EXPECT_NEAR(rb->mass(), 10.f, 1e-3f);
+    EXPECT_EQ(world->substeps(), 2);
+    EXPECT_NEAR(joint.motor().motorSpeed, -100.f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadValues,
+    ::testing::Values(
+        BadValueCase{"NaNVelocity", [](Rigidbody2D& rb, WheelJoint2D&) { rb.SetVelocity({kNaN, 0}); }, "Victim: velocity"},
+        BadValueCase{"NegativeMass", [](Rigidbody2D& rb, WheelJoint2D&) { rb.SetMass(-1); }, "Victim: mass"},
+        BadValueCase{"NaNForce", [](Rigidbody2D& rb, WheelJoint2D&) { rb.AddForce({kNaN, 1}); }, "Victim: non-finite force"},
+        BadValueCase{"InfiniteTorque",
+                     [](Rigidbody2D& rb, WheelJoint2D&) { rb.AddTorque(std::numeric_limits<float>::infinity()); },
+                     "Victim: non-finite torque"},
+        BadValueCase{"NaNCentreOfMass", [](Rigidbody2D& rb, WheelJoint2D&) { rb.SetCenterOfMass({kNaN, 0}); }, "Victim: centre"},
+        BadValueCase{"NaNRotateTo", [](Rigidbody2D& rb, WheelJoint2D&) { rb.MoveRotation(kNaN); }, "Victim: MoveRotation"},
+        BadValueCase{"NaNMotor", [](Rigidbody2D&, WheelJoint2D& j) { j.SetMotor({kNaN, 10}); }, "Victim: WheelJoint2D motor"},
+        BadValueCase{"ZeroSubsteps", [](Rigidbody2D&, WheelJoint2D&) { PhysicsWorld::Current()->SetSubsteps(0); }, "substeps"},
+        BadValueCase{"NaNRay",
+                     [](Rigidbody2D&, WheelJoint2D&) { EXPECT_FALSE(Physics2D::Raycast({0, 0}, {kNaN, 1}, 5)); },
+                     "ray with a non-finite"},
+        BadValueCase{"NaNObjectPose",
+                     [](Rigidbody2D& rb, WheelJoint2D&) {
+                         rb.gameObject().transform.SetLocalPosition({kNaN, 0, 0});
+                         PhysicsWorld::Current()->FixedStep(0.02f);
+                         rb.gameObject().transform.SetLocalPosition({rb.position(), 0});
+                     },
+                     "Victim: the object was moved to a non-finite pose"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

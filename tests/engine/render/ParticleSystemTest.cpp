@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+struct ParticleFixture : SceneFixture {
+    ParticleSystem& Make(Vec2 at = {}) {
+        auto& p = Create("Effect", at)->AddComponent<ParticleSystem>();
+        p.emissionRate = 30;
+        p.startLifetime = 0.5f;
+        p.startSpeed = 2;
+        p.startSize = 0.5f;
+        p.startColor = Color(1, 1, 0);
+        p.endColor = Color(1, 1, 0, 0);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(ParticleFixture, StopEndsEmissionAndStoppedFollowsTheLastParticle) {
+    ParticleSystem& p = Make();
+    EXPECT_TRUE(p.isPlaying()) << "plays on awake";
+    app.StepFrames(15, kFrame);
+    int alive = p.particleCount();
+    EXPECT_GT(alive, 10);
+    p.Stop();
+    EXPECT_FALSE(p.isEmitting());
+    EXPECT_FALSE(p.isStopped()) << "particles are still alive";
+    int frames = 0;
+    while (!p.isStopped() && frames < 100) {
+        int before = p.particleCount();
+        app.Step(kFrame);
+        EXPECT_LE(p.particleCount(), before) << "no new particles after Stop";
+        ++frames;
+    }
+    EXPECT_TRUE(p.isStopped());
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.particleCount(), 0);
+    // The longest-lived particle was born just before Stop: half a second of frames, at most.
+    EXPECT_LE(frames, 16);
+    EXPECT_GE(frames, 14);
+    p.Play();
+    app.Step(kFrame);
+    EXPECT_GT(p.particleCount(), 0);
+    p.Stop(true);
+    EXPECT_TRUE(p.isStopped()) << "stopping with clear ends at once";
+}
+
+TEST_F(ParticleFixture, EmitsAtItsRateUpToItsLimit) {
+    ParticleSystem& p = Make();
+    p.startLifetime = 100;
+    app.StepFrames(30, kFrame);  // one second at 30 per second
+    EXPECT_NEAR(p.particleCount(), 30, 1);
+    p.maxParticles = 40;
+    app.StepFrames(60, kFrame);
+    EXPECT_EQ(p.particleCount(), 40);
+}
+
+TEST_F(ParticleFixture, NonLoopingEffectStopsAfterItsDuration) {
+    ParticleSystem& p = Make();
+    p.looping = false;
+    p.duration = 0.5f;
+    p.emissionRate = 20;
+    app.StepFrames(45, kFrame);  // 1.5 s: the emission ends at 0.5 s, the last particles die by 1 s
+    EXPECT_TRUE(p.isStopped());
+}
+
+TEST_F(ParticleFixture, TheSameSeedGivesTheSameParticles) {
+    auto run = [&](uint32_t seed) {
+        ParticleSystem& p = Make();
+        p.seed = seed;
+        p.shape = ParticleShape::Cone;
+        p.angle = 40;
+        p.startSpeed = FloatRange(1, 4);
+        p.startSize = FloatRange(0.1f, 0.6f);
+        p.Stop(true);
+        p.Play();  // restart with the new seed
+        for (int i = 0; i < 20; ++i) p.Simulate(float(kFrame));
+        std::vector<float> out;
+        for (auto& q : p.particles()) out.insert(out.end(), {q.position.x, q.position.y, q.size});
+        app.DestroyImmediate(&p.gameObject());
+        return out;
+    };
+    auto a = run(7), b = run(7), c = run(8);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(ParticleFixture, ConeKeepsParticlesWithinItsAngle) {
+    ParticleSystem& p = Make();
+    p.direction = {1, 0};
+    p.angle = 20;
+    p.startLifetime = 10;
+    for (int i = 0; i < 30; ++i) p.Simulate(float(kFrame));
+    ASSERT_GT(p.particleCount(), 20);
+    for (auto& q : p.particles()) {
+        float deg = std::atan2(q.velocity.y, q.velocity.x) * 57.29578f;
+        EXPECT_LE(std::abs(deg), 20.01f);
+    }
+}
+
+TEST_F(ParticleFixture, WorldSpaceParticlesStayBehindAMovingEmitter) {
+    ParticleSystem& world = Make();
+    ParticleSystem& local = Make();
+    for (ParticleSystem* p : {&world, &local}) {
+        p->startSpeed = 0;
+        p->startLifetime = 10;
+    }
+    world.simulationSpace = SimulationSpace::World;
+    app.StepFrames(10, kFrame);
+    for (ParticleSystem* p : {&world, &local}) p->transform().SetLocalPosition({3, 0, 0});
+    app.StepFrames(1, kFrame);
+    // Bounds are in world units: local particles moved with the object, world ones did not.
+    EXPECT_LT(world.bounds().min().x, 0.5f);
+    EXPECT_GT(local.bounds().min().x, 2.4f);  // 3 less the particle size
+}
+
+TEST_F(ParticleFixture, GravityPullsParticlesDown) {
+    ParticleSystem& p = Make();
+    p.startSpeed = 0;
+    p.gravity = {0, -10};
+    p.startLifetime = 10;
+    p.emissionRate = 0;
+    p.Emit(1);
+    for (int i = 0; i < 30; ++i) p.Simulate(1.f / 30.f);
+    ASSERT_EQ(p.particleCount(), 1);
+    EXPECT_NEAR(p.particles()[0].position.y, -5.f, 0.25f);  // about g t^2 / 2 after one second
+    EXPECT_NEAR(p.particles()[0].velocity.y, -10.f, 1e-3f);
+}
+
+TEST_F(ParticleFixture, ParticlesAreDrawnInTheirColour) {
+    camera->backgroundColor = Color::Black();
+    ParticleSystem& p = Make();
+    p.startSpeed = 0;
+    p.startSize = 1;
+    p.startLifetime = 10;
+    p.endColor = p.startColor;
+    app.StepFrames(3, kFrame);
+    EXPECT_TRUE(Near(PixelAtWorld({0, 0}), Color(1, 1, 0)));
+    p.Stop(true);
+    Frame();
+    EXPECT_TRUE(Near(PixelAtWorld({0, 0}), Color::Black()));
+}
