@@ -70,11 +70,12 @@ int RunWindowed(GameHost& host, const Options& o) {
         int fps = a.time().targetFrameRate > 0 ? a.time().targetFrameRate : 60;
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         a.Frame();
-        if (!shot && !o.screenshot.empty() && (!o.screenshotAt || a.time().time >= *o.screenshotAt)) {
+        bool last = o.seconds && a.time().time >= *o.seconds;
+        if (!shot && !o.screenshot.empty() && ((o.screenshotAt && a.time().time >= *o.screenshotAt) || last)) {
             host.render()->Screenshot(o.screenshot);
             shot = true;
         }
-        if (o.seconds && a.time().time >= *o.seconds) break;
+        if (last) break;
         next += period;
         auto now = Clock::now();
         if (next < now - period * 4) next = now;  // fell far behind (a stall): do not race to catch up

@@ -351,7 +351,11 @@ void GameController::InitiateGame(int val) {
     InitiateEveryTime();
     currentLevel = val;
     engine::EventLog::Emit("run_start", {{"level", currentLevel}, {"mode", ModeName(gameMode)}, {"car", currentCar}});
-    if (loadingScreen) loadingScreen->SetActive(true);
+    if (loadingScreen) {
+        // A start while the overlay is still busy begins its load again from the beginning.
+        if (loadingScreen->activeSelf()) loadingScreen->SetActive(false);
+        loadingScreen->SetActive(true);
+    }
 }
 
 void GameController::ResetLevel() {
@@ -417,7 +421,12 @@ engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, 
             RaceCameraSlot* raceCamera = FindInCar<RaceCameraSlot>(*cam);
             float z = raceCamera ? raceCamera->posZ : cam->transform.position().z;
             cam->transform.SetPosition({position.x + 8.f * float(totalBots), position.y, z});
-            if (raceCamera && car) raceCamera->targetBody = FindByName(*car, "Rigidbody2D");
+            if (raceCamera && car) {
+                // The body's own rigid body, not a wheel's.
+                engine::GameObject* body = car->FindDeep("Body");
+                engine::Component* rb = body ? body->GetComponentByName("Rigidbody2D") : nullptr;
+                raceCamera->targetBody = rb ? rb : FindByName(*car, "Rigidbody2D");
+            }
         }
         if (playerGhost) StartRecording();
     } else if (type == carTypes::Ghost) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -185,6 +186,17 @@ void RegisterVehicleComponents() {
         f.Clip("sound", c.sound);
     });
     Add<FadingSound>("FadingSound", [](FieldApplier&, FadingSound&) {});
+    // The car templates' engine and idle loops sit on audio sources named in content; the
+    // engine's own registration, when there is one, wins.
+    if (!engine::ComponentRegistry::Instance().Has("AudioSource")) {
+        Add<engine::AudioSource>("AudioSource", [](FieldApplier& f, engine::AudioSource& s) {
+            f.Clip("clip", s.clip);
+            f.Number("volume", s.volume);
+            f.Number("pitch", s.pitch);
+            f.Bool("loop", s.loop);
+            f.Bool("playOnAwake", s.playOnAwake);
+        });
+    }
 }
 
 }  // namespace vehicle

@@ -65,3 +65,35 @@ TEST_P(CarDrive, DrivesForwardOnLevel1WithoutFallingThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Models, CarDrive, ::testing::Range(1, ContentLibrary::kCars + 1),
                          [](const auto& info) { return "Car" + std::to_string(info.param); });
+
+// The widest gap of the game (level 30's first pit) is clearable by the first car at its stock
+// top speed (a motor speed of -1737.5, what the first model's tuning gives).
+TEST(CarJump, FirstModelClearsTheWidestPit) {
+    Log::SetStderr(false);
+    Application app;
+    app.AddModule<PhysicsWorld>();
+    ContentLibrary library(contenttest::ShippedRoot());
+    library.Register(app);
+    std::vector<std::string> errors;
+    LevelData level = *LevelParser::Read(library.LevelPath(30), errors, 30);
+    ASSERT_FALSE(level.deathZones.empty());
+    const DeathZoneData& pit = level.deathZones[0];
+    ASSERT_TRUE(app.scenes().LoadScene("Level30"));
+    float startX = level.ramps.at(0).x - 60;
+    GameObject* car = app.assets().Instantiate(*app.assets().Load("Car1"), {startX, level.GroundY(startX) + 1.2f, 0});
+    auto* rear = car->GetComponents<WheelJoint2D>()[0];
+    float motor = 0;
+    bool fell = false;
+    for (int step = 0; step < 400 && car->transform.position().x < pit.position.x + pit.size.x + 15; ++step) {
+        motor = std::max(-1737.5f, motor - 1400 * 0.02f);
+        rear->SetMotor({motor, 10000});
+        app.Step(0.02);
+        for (GameObject* o : {car, car->Find("WheelBack"), car->Find("WheelFront")}) {
+            Vec2 p = o->transform.position().xy();
+            if (p.x > pit.position.x && p.x < pit.position.x + pit.size.x && p.y < pit.position.y + pit.size.y) fell = true;
+        }
+    }
+    EXPECT_FALSE(fell) << "the car dropped into the pit";
+    EXPECT_GT(car->transform.position().x, pit.position.x + pit.size.x + 10);
+    Log::SetStderr(true);
+}

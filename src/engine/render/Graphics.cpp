@@ -382,13 +382,13 @@ bool Graphics::SpanFill(std::span<const Vec2> p, std::span<const Color> colors) 
         for (int k = 0; k < 4; ++k) {
             float ca = channel(colors[a % nc], k), du = channel(colors[b % nc], k) - ca, dv = channel(colors[c % nc], k) - ca;
             base[k] = ca;
-            dx[k] = (du * v.y + dv * u.y) / det;
+            dx[k] = (du * v.y - dv * u.y) / det;
             dy[k] = (dv * u.x - du * v.x) / det;
         }
         for (size_t i = 0; i < n; ++i) {
             Vec2 d = p[i] - origin;
             for (int k = 0; k < 4; ++k)
-                ;
+                if (std::abs(base[k] + dx[k] * d.x + dy[k] * d.y - channel(colors[i % nc], k)) > 1.5f / 255.f) return false;
         }
     }
     // Runs short enough that the colour strays at most half a level within one.

@@ -293,9 +293,18 @@ TEST(Graphics, SoftwareSpansDrawTheSamePictureAsTriangles) {
         Graphics& g = *canvas->g;
         g.softwareSpans = spans;
         g.FillPolygon(kU, Color(0.9f, 0.5f, 0.1f));
+        // A mostly vertical ramp with a slight sideways drift (rows split into runs)...
+        auto plane = [](Vec2 p) {
+            return Color(1 - 0.008f * (p.y - 20) + 0.0003f * (p.x - 50), 0.008f * (p.y - 20), 0.0002f * (p.x - 50));
+        };
         Vec2 tilted[4] = {{60, 20}, {150, 40}, {140, 110}, {50, 90}};
-        Color ramp[4] = {Color(1, 0, 0), Color(0.8f, 0.2f, 0), Color(0.2f, 0.8f, 0), Color(0.4f, 0.6f, 0)};
-        g.FillConvex(tilted, ramp);  // a gentle diagonal gradient: one plane through all four
+        Color ramp[4];
+        for (int i = 0; i < 4; ++i) ramp[i] = plane(tilted[i]);
+        g.FillConvex(tilted, ramp);
+        // ...and corner colours that no single plane fits (these stay triangles).
+        Vec2 quad[4] = {{5, 5}, {60, 5}, {60, 40}, {5, 40}};
+        Color corners[4] = {Color(1, 0, 0), Color(0, 1, 0), Color(1, 0, 0), Color(0, 0, 1)};
+        g.FillConvex(quad, corners);
         g.PushClip({0, 0, 120, 120});
         g.FillRectGradient({100, 0, 60, 120}, Color(0, 0, 1, 0.5f), Color(1, 1, 1, 0.5f));
         g.PopClip();
