@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ChainCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -271,5 +272,21 @@ void BM_PhysicsStep_Ratio(benchmark::State& state) {
     state.counters["ratio"] = td > 0 ? tc / td : 0;
 }
 BENCHMARK(BM_PhysicsStep_Ratio)->Unit(benchmark::kMillisecond);
+
+// The controller's wheel ray: 2 m down from a wheel against the ground layer, in the level world.
+void BM_Raycast_WheelDown(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Warning);
+    ComponentWorld w;
+    Rigidbody2D* body = w.bodies[0];
+    const uint32_t ground = Layers::Bit(Layers::Ground);
+    int hits = 0;
+    for (auto _ : state) {
+        Vec2 origin = body->GetRelativePoint({-kAxleX, kAxleY});
+        Vec2 down = Vec2{0, -1}.Rotated(body->rotation());
+        hits += bool(Physics2D::Raycast(origin, down, 2, ground));
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Raycast_WheelDown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

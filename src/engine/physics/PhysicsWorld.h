@@ -18,7 +18,6 @@
 namespace engine {
 
 class Collider2D;
-class Component;
 class Rigidbody2D;
 class WheelJoint2D;
 

@@ -328,8 +328,11 @@ void Rigidbody2D::OnDisable() {
     live_.hasRotateTo = false;
     live_.watch.Clear();
     // Colliders that keep running move to the next body up, or a static body of their own.
+    // (Not those about to stop themselves: the object is being deactivated.)
     for (Collider2D* c : carried)
-        if (!dying && c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Attach();
+        if (!dying && c->isActiveAndEnabled() && c->gameObject().activeInHierarchy() &&
+            !c->gameObject().destroyPending())
+            c->Attach();
 }
 
 void Rigidbody2D::LeaveWorld() {

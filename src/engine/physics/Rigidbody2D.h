@@ -19,9 +19,11 @@ class PhysicsWorld;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
-// Force: a continuous force (N) or torque (N·m). Added from FixedUpdate it acts during that
-// physics step; added outside the physics steps (Update, a per-frame check) it acts during every
-// physics step of the next frame that has steps, then is cleared.
+// Force: a continuous force (N) or torque (N·m), applied in every Box2D substep. Added from
+// FixedUpdate it acts during that physics step (from a contact callback, which comes after the
+// step, during the next one); added outside the physics steps (Update, a per-frame check) it
+// acts during every physics step of the next frame that has steps, then is cleared, so a
+// per-frame push does not depend on how many steps a frame holds.
 // Impulse: an instant change of momentum (N·s) or angular momentum (N·m·s).
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 
