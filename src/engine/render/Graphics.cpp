@@ -186,6 +186,19 @@ void Graphics::Flush() {
     idx.clear();
 }
 
+void Graphics::ResetState() {
+    if (!impl_->clips.empty() || !impl_->opacities.empty()) {
+        Log::Warning("drawing left ", impl_->clips.size(), " clip(s) and ", impl_->opacities.size(),
+                     " opacity(ies) pushed; dropped");
+        Flush();
+        impl_->clips.clear();
+        impl_->opacities.clear();
+        ApplyClip();
+    }
+}
+
+bool Graphics::drawsSpans() const { return impl_->software && softwareSpans && renderer_; }
+
 void Graphics::Batch(bool opaque) {
     if (!impl_->software) return;
     if (opaque != impl_->batchOpaque && !impl_->vertices.empty()) Flush();
@@ -255,16 +268,17 @@ void Graphics::BuildRoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
 
 void Graphics::FillRoundedRect(Rect r, float radius, Color color) {
     if (r.w <= 0 || r.h <= 0 || !Visible(r.x, r.y, r.xMax(), r.yMax())) return;
-    std::vector<Vec2> pts;
+    auto& pts = impl_->ring;
     BuildRoundedRect(r, radius, pts);
     FillConvexImpl(pts, {&color, 1}, antialias);
 }
 
 void Graphics::FillRoundedRectGradient(Rect r, float radius, Color top, Color bottom) {
     if (r.w <= 0 || r.h <= 0 || !Visible(r.x, r.y, r.xMax(), r.yMax())) return;
-    std::vector<Vec2> pts;
+    auto& pts = impl_->ring;
     BuildRoundedRect(r, radius, pts);
-    std::vector<Color> cs(pts.size());
+    auto& cs = impl_->ringColors;
+    cs.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) cs[i] = Color::Lerp(top, bottom, (pts[i].y - r.y) / r.h);
     FillConvexImpl(pts, cs, antialias);
 }
@@ -284,8 +298,7 @@ void Graphics::FillEllipse(Vec2 c, Vec2 radii, Color color, float rotation) {
         float x = std::cos(a) * radii.x, y = std::sin(a) * radii.y;
         pts[i] = {c.x + cr * x - sr * y, c.y + sr * x + cr * y};
     }
-    std::vector<Vec2> copy(pts.begin(), pts.end());
-    FillConvexImpl(copy, {&color, 1}, antialias);
+    FillConvexImpl(pts, {&color, 1}, antialias);
 }
 
 void Graphics::FillPolygon(std::span<const Vec2> points, Color color) { FillPolygon(points, {&color, 1}); }

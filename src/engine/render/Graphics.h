@@ -81,6 +81,8 @@ public:
     Vec2 size() const;
 
     void Clear(Color color);
+    // Drops clip rectangles and opacities left pushed (logged): each frame starts clean.
+    void ResetState();
     // Shapes are batched; this sends the batch to the renderer. Call it before drawing on
     // renderer() directly or reading pixels back (the render module does so before presenting).
     void Flush();
@@ -89,6 +91,8 @@ public:
     // On the software renderer, fills are drawn as row spans (much faster there, the same
     // picture). Off: always triangles.
     bool softwareSpans = true;
+    // True when large fills go as row spans (then one big polygon beats many small quads).
+    bool drawsSpans() const;
 
     // --- filled shapes ---
     void FillRect(Rect rect, Color color);
@@ -144,7 +148,8 @@ public:
     // Fonts default to DejaVu Sans and Sans Bold; a missing font logs once and text is skipped.
     void SetFontFiles(std::string regular, std::string bold);
 
-    // Number of cached text line textures (bounded; least recently used go first).
+    // Number of cached text line textures: keyed by text, size and weight (the colour is applied
+    // when drawing), bounded, least recently used go first.
     size_t textCacheSize() const;
     static constexpr size_t kTextCacheLimit = 512;
 

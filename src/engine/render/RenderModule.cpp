@@ -167,6 +167,7 @@ void RenderModule::RemoveOverlay(int id) {
 
 void RenderModule::DrawFrame() {
     Graphics& g = *graphics_;
+    g.ResetState();
     Vec2 size = outputSize();
     Camera* cam = activeCamera();
     g.Clear(cam ? cam->backgroundColor : Color::Black());
@@ -201,6 +202,7 @@ void RenderModule::DrawFrame() {
         auto draw = it->draw;  // a copy: the overlay may remove itself
         if (draw) draw(g);
         g.Flush();
+        g.ResetState();  // one overlay's forgotten clip must not cut the next one
     }
     rendered_ = true;
 }

@@ -266,6 +266,13 @@ TEST(Graphics, DrawTextureTintsAndFlips) {
     Color left = canvas.Pixel(5, 10);
     EXPECT_NEAR(left.b, 0.5f, 0.05f) << "blue, half faded over black";
     EXPECT_LT(left.r, 0.05f);
+    // A quarter turn counter-clockwise brings the left (red) end to the bottom.
+    TextureDraw turned;
+    turned.rotation = 90;
+    canvas.g->Clear(Color::Black());
+    canvas.g->DrawTexture(t, {10, 0, 20, 20}, turned);
+    EXPECT_TRUE(IsRed(canvas.Pixel(20, 15)));
+    EXPECT_TRUE(Near(canvas.Pixel(20, 5), Color(0, 0, 1)));
 }
 
 TEST(Picture, ShapesBecomeAStraightAlphaTexture) {

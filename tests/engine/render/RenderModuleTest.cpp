@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/render/TerrainRenderer.h"
 
 using namespace engine;
@@ -25,30 +26,37 @@ TEST_F(SceneFixture, SkyAtTheTopGroundAtTheBottom) {
     ground.fillTop = ground.fillBottom = Color::Hex(0x7a4a2a);
     ground.surfaceColor = ground.surfaceShade = Color::Hex(0x40a030);
     ground.surfaceThickness = 0.5f;
-    Frame();
-    for (int x : {0, kWidth / 2, kWidth - 1}) {
-        EXPECT_TRUE(Near(Pixel(x, 0), kSky)) << x << " " << Pixel(x, 0);
-        EXPECT_TRUE(Near(Pixel(x, kHeight - 1), Color::Hex(0x7a4a2a))) << x << " " << Pixel(x, kHeight - 1);
+    // Both ways the painter fills the body: row spans and triangle strips.
+    for (bool spans : {true, false}) {
+        render->graphics()->softwareSpans = spans;
+        Frame();
+        for (int x : {0, kWidth / 2, kWidth - 1}) {
+            EXPECT_TRUE(Near(Pixel(x, 0), kSky)) << x << " " << Pixel(x, 0);
+            EXPECT_TRUE(Near(Pixel(x, kHeight - 1), Color::Hex(0x7a4a2a))) << x << " spans " << spans;
+        }
+        // The surface strip hangs just below the line; the sky starts just above it.
+        EXPECT_TRUE(Near(PixelAtWorld({0.f, -1.3f}), Color::Hex(0x40a030))) << PixelAtWorld({0.f, -1.3f});
+        EXPECT_TRUE(Near(PixelAtWorld({0.f, -0.5f}), kSky));
+        EXPECT_TRUE(Near(PixelAtWorld({0.f, -3.f}), Color::Hex(0x7a4a2a))) << "spans " << spans;
     }
-    // The surface strip hangs just below the line; the sky starts just above it.
-    EXPECT_TRUE(Near(PixelAtWorld({0.f, -1.3f}), Color::Hex(0x40a030))) << PixelAtWorld({0.f, -1.3f});
-    EXPECT_TRUE(Near(PixelAtWorld({0.f, -0.5f}), kSky));
-    EXPECT_TRUE(Near(PixelAtWorld({0.f, -3.f}), Color::Hex(0x7a4a2a)));
 }
 
 TEST_F(SceneFixture, TerrainBodyShadesFromItsTopToItsBottom) {
     auto& ground = Create("Ground")->AddComponent<TerrainRenderer>();
-    ground.points = {{-20, 4}, {20, 4}};
+    ground.points = {{-20, 4}, {0, 4}, {20, 4}};
     ground.bottomY = -6;  // below the bottom edge of the view (-5)
     ground.fillTop = Color(1, 0, 0);
     ground.fillBottom = Color(0, 0, 1);
     ground.surfaceThickness = 0;
-    Frame();
-    Color high = PixelAtWorld({0, 3.5f}), low = PixelAtWorld({0, -4.9f});
-    EXPECT_GT(high.r, 0.9f);
-    // Cut at the screen edge, the body keeps the colour it has at that depth: 9.9 of 10 units down.
-    EXPECT_NEAR(low.b, 0.89f, 0.04f) << low;
-    EXPECT_NEAR(low.r, 0.11f, 0.04f) << low;
+    for (bool spans : {true, false}) {
+        render->graphics()->softwareSpans = spans;
+        Frame();
+        Color high = PixelAtWorld({0, 3.5f}), low = PixelAtWorld({0, -4.9f});
+        EXPECT_GT(high.r, 0.9f);
+        // Cut at the screen edge, the body keeps the colour it has at that height: 9.9 of 10 down.
+        EXPECT_NEAR(low.b, 0.89f, 0.04f) << low << " spans " << spans;
+        EXPECT_NEAR(low.r, 0.11f, 0.04f) << low;
+    }
 }
 
 TEST_F(SceneFixture, HigherSortingOrderCoversLower) {
@@ -83,7 +91,10 @@ TEST_F(SceneFixture, ChangingTheOrderTakesEffectNextFrame) {
     Square("blue", {0, 0}, 4, kBlue, 1);
     Frame();
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), kBlue));
-    red.sortingOrder = 2;
+    // Game code reaches any renderer through the common interface.
+    Renderer* generic = red.gameObject().GetComponent<Renderer>();
+    ASSERT_EQ(generic, &red);
+    generic->sortingOrder = 2;
     Frame();
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), kRed));
     red.SetEnabled(false);
@@ -137,6 +148,15 @@ TEST_F(SceneFixture, AnOverlayMayRemoveItselfWhileDrawing) {
     Frame();
     Frame();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SceneFixture, AForgottenClipDoesNotCutTheNextOverlay) {
+    Log::SetStderr(false);
+    render->AddOverlay(0, [](Graphics& g) { g.PushClip({0, 0, 4, 4}); });
+    render->AddOverlay(1, [](Graphics& g) { g.FillRect({0, 0, float(kWidth), float(kHeight)}, kBlue); });
+    Frame();
+    Log::SetStderr(true);
+    EXPECT_TRUE(Near(Pixel(kWidth - 1, kHeight - 1), kBlue));
 }
 
 TEST_F(SceneFixture, ScreenshotWritesAPngOfTheFrame) {

@@ -116,3 +116,21 @@ TEST_F(SceneFixture, WorldTextShowsAtItsPosition) {
     EXPECT_GT(lit({int(at.x) - 30, int(at.y) - 10, 60, 20}), 40);
     EXPECT_EQ(lit({kWidth / 2 + 20, 0, kWidth / 2 - 20, kHeight}), 0) << "nothing on the right half";
 }
+
+TEST_F(SceneFixture, CopiesOfATemplateDrawOnTheirOwn) {
+    GameObject tmpl("Coin");
+    auto& art = tmpl.AddComponent<ShapeRenderer>();
+    art.Add(Shape::Circle({0, 0}, 0.5f, kRed));
+    art.sortingOrder = 4;
+    GameObject* a = Instantiate(tmpl, {-3, 0, 0});
+    GameObject* b = Instantiate(tmpl, {3, 0, 0});
+    a->GetComponent<ShapeRenderer>()->color = Color(0.5f, 0.5f, 0.5f);  // darkens only this copy
+    Frame();
+    EXPECT_TRUE(Near(PixelAtWorld({3, 0}), kRed));
+    EXPECT_TRUE(Near(PixelAtWorld({-3, 0}), kRed * Color(0.5f, 0.5f, 0.5f)));
+    EXPECT_TRUE(Near(PixelAtWorld({0, 0}), Color::Hex(0x87ceeb))) << "the template itself is not drawn";
+    EXPECT_EQ(b->GetComponent<ShapeRenderer>()->sortingOrder, 4);
+    app.DestroyImmediate(a);
+    Frame();
+    EXPECT_TRUE(Near(PixelAtWorld({-3, 0}), Color::Hex(0x87ceeb)));
+}
