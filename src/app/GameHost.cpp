@@ -10,7 +10,10 @@
 #include "engine/storage/StorageModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
+#include "game/GameController.h"
 #include "game/GameSetup.h"
+#include "vehicle/Autopilot.h"
+#include "vehicle/CarInput.h"
 
 namespace app {
 
@@ -62,6 +65,23 @@ private:
     engine::Application& app_;
 };
 
+// --autoplay: hands the player's car to the autopilot as soon as it is placed.
+class AutoplayModule final : public engine::EngineModule {
+public:
+    void BeginFrame() override {
+        GameController* gc = GameController::instance.get();
+        engine::GameObject* car = gc ? gc->player.get() : nullptr;
+        if (!car || car == piloted_.get()) return;
+        if (auto* input = car->GetComponent<CarInput>()) {
+            Autopilot::Attach(*input);
+            piloted_ = car;
+        }
+    }
+
+private:
+    engine::Ref<engine::GameObject> piloted_;
+};
+
 }  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
@@ -85,15 +105,18 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     rs.width = options_.width;
     rs.height = options_.height;
     rs.fullscreen = options_.fullscreen;
-    render_ = &a.AddModule<RenderModule>(rs);
+    if (options_.render) render_ = &a.AddModule<RenderModule>(rs);
     ui_ = &a.AddModule<UIModule>();
     if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
     a.AddModule<MenuNavigation>(*input_, *ui_);
     os_ = &a.AddModule<OsServices>();
-    os_->AttachRenderer(*render_);
+    if (render_) os_->AttachRenderer(*render_);
     pointers_ = std::make_unique<UiPointers>(*ui_);
     input_->SetPointerSink(pointers_.get());
-    input_->onResize = [this](int, int) { render_->OnWindowResized(); };
+    input_->onResize = [this](int, int) {
+        if (render_) render_->OnWindowResized();
+    };
+    if (options_.autoplay) a.AddModule<AutoplayModule>();
     if (options_.headless) {
         a.AddModule<DrawOnDemand>(a);
         a.renderEnabled = false;
@@ -117,6 +140,7 @@ bool GameHost::Boot() {
 }
 
 void GameHost::Screenshot(const std::string& path) {
+    if (!render_) return;
     render_->RequestScreenshot(path);
     app_->renderEnabled = true;
 }

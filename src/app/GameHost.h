@@ -33,6 +33,8 @@ struct HostOptions {
     bool registerGame = true;        // the game's scenes and behaviours (false: engine + content only)
     std::string eventLog;            // JSON-lines event log file, if any
     bool captureEvents = false;      // keep the events in memory (tests)
+    bool render = true;              // false: no renderer at all (simulations)
+    bool autoplay = false;           // the autopilot drives the player's car
 };
 
 class GameHost {

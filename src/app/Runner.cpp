@@ -7,6 +7,7 @@
 #include "app/GameHost.h"
 #include "app/LevelDrive.h"
 #include "app/ScriptRunner.h"
+#include "app/Simulator.h"
 #include "content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
@@ -24,6 +25,7 @@ HostOptions HostFor(const Options& o) {
     if (!o.dataDir.empty()) h.dataDir = o.dataDir;
     h.seed = o.seed;
     h.eventLog = o.events;
+    h.autoplay = o.autoplay;
     return h;
 }
 
@@ -87,6 +89,7 @@ int RunWindowed(GameHost& host, const Options& o) {
 }  // namespace
 
 int Run(const Options& o) {
+    if (o.sim) return RunSimulator(o.simArgs);
     if (o.checkContent) return CheckContent();
 
     Script script;

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-engine::Ref<SoundManagerKesh> SoundManagerKesh::instance;
+thread_local engine::Ref<SoundManagerKesh> SoundManagerKesh::instance;
 
 namespace {
 

@@ -15,7 +15,7 @@ class SoundManagerKesh : public engine::ComponentOf<SoundManagerKesh, engine::Be
 public:
     ENGINE_COMPONENT(SoundManagerKesh)
 
-    static engine::Ref<SoundManagerKesh> instance;
+    static thread_local engine::Ref<SoundManagerKesh> instance;
 
     float MusicVolume = 1;
     float SfxVolume = 1;

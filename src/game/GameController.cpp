@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "audio/SoundManagerKesh.h"
+#include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
@@ -29,7 +30,7 @@
 #include "publisher/Kesh_Controller.h"
 #include "ui/GameScreen.h"
 
-engine::Ref<GameController> GameController::instance;
+thread_local engine::Ref<GameController> GameController::instance;
 
 namespace {
 
@@ -367,6 +368,8 @@ void GameController::ResetLevel() {
 
 void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode) {
     if (level.name() != "Level" + std::to_string(currentLevel)) return;
+    // The race clock counts down on levels that come with a time limit.
+    if (gameScreen) gameScreen->levelDuration = content::ContentLibrary().TimeLimit(currentLevel);
     ShowScreen("GameScreen", true);
     player = nullptr;
     playerGhost = nullptr;

@@ -26,7 +26,7 @@ class GameController : public engine::ComponentOf<GameController, engine::Behavi
 public:
     ENGINE_COMPONENT(GameController)
 
-    static engine::Ref<GameController> instance;
+    static thread_local engine::Ref<GameController> instance;  // one game per thread (simulations run several)
 
     bool isLoaded = false;
     std::vector<engine::Ref<engine::GameObject>> screens;
@@ -65,6 +65,9 @@ public:
     std::vector<std::shared_ptr<GhostMovementList>> listMovementScore;  // index: level - 1
     int lastCurrentLevel = 1;
     float carPosition = 0;
+    // The cars of the level being played; set by the level flow, read by tools and drivers.
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::GameObject> playerGhost;
 
     // --- state and start-up ---
     void InitiateOnce(bool firstTime);
@@ -144,8 +147,6 @@ private:
     bool levelPass = false;
     bool gameOver = false;
     float exitButtonTime = 0;
-    engine::Ref<engine::GameObject> player;
-    engine::Ref<engine::GameObject> playerGhost;
     int botNr = 0;
     int waitCount = 0;
     float timeScale = 1;

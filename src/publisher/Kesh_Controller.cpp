@@ -8,7 +8,7 @@
 
 namespace Kesh {
 
-engine::Ref<Kesh_Controller> Kesh_Controller::instance;
+thread_local engine::Ref<Kesh_Controller> Kesh_Controller::instance;
 bool Kesh_Controller::isDunmarch = true;
 
 namespace {

@@ -21,7 +21,7 @@ class Kesh_Controller : public engine::ComponentOf<Kesh_Controller, engine::Beha
 public:
     ENGINE_COMPONENT(Kesh_Controller)
 
-    static engine::Ref<Kesh_Controller> instance;
+    static thread_local engine::Ref<Kesh_Controller> instance;
     // The brand of the build; the first brand until a controller says otherwise.
     static bool isDunmarch;
 

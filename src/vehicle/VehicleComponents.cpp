@@ -137,7 +137,7 @@ void Add(const char* typeName, Apply apply) {
 
 std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name) {
     // Clips are immutable and shared; synthesising one per coin would cost far more.
-    static std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> made;
+    static thread_local std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> made;  // per thread: simulations run games side by side
     if (auto it = made.find(name); it != made.end()) return it->second;
     auto startsWith = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
     std::shared_ptr<engine::AudioClip> clip;

@@ -1,0 +1,332 @@
+#include "app/Simulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/GameHost.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/GameController.h"
+#include "vehicle/Autopilot.h"
+#include "vehicle/CarInput.h"
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& s, long lo, long hi, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+// A folder of its own for each simulated race's saves, removed afterwards.
+struct ScratchFolder {
+    std::filesystem::path path;
+    explicit ScratchFolder(unsigned seed) {
+        std::random_device rd;
+        path = std::filesystem::temp_directory_path() /
+               ("ridgeline-sim-" + std::to_string(seed) + "-" + std::to_string(rd()));
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::mutex gHostMutex;  // booting registers component types in a shared table
+
+constexpr double kRaceLimit = 2000;  // game seconds: past the race display's own 1800 s limit
+
+}  // namespace
+
+std::string SimUsage() {
+    return "Usage: ridgeline sim --level L --car C [--upgrades P,S,N,C] [--mode race|time|score]\n"
+           "                     [--races N] [--seed S] [--jobs J] [--json]\n"
+           "  --level L        level 1-30          --car C        car 1-9\n"
+           "  --upgrades P,S,N,C  upgrade levels 0-3 of power, speed, nitro, coolness (default 0,0,0,0)\n"
+           "  --mode M         race (default), time or score\n"
+           "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
+           "  --jobs J         races at once on J threads (default 1)   --json  machine-readable output\n";
+}
+
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
+    bool haveLevel = false, haveCar = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 30, n)) return error = "unknown level '" + v + "' (levels are 1 to 30)", false;
+            o.level = int(n);
+            haveLevel = true;
+        } else if (a == "--car") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 9, n)) return error = "unknown car '" + v + "' (cars are 1 to 9)", false;
+            o.car = int(n);
+            haveCar = true;
+        } else if (a == "--upgrades") {
+            if (!value(v)) return false;
+            std::stringstream ss(v);
+            std::string part;
+            int k = 0;
+            while (std::getline(ss, part, ',')) {
+                if (k >= 4 || !ParseInt(part, 0, 3, n))
+                    return error = "--upgrades needs four levels 0-3 as P,S,N,C, got '" + v + "'", false;
+                o.upgrades[k++] = int(n);
+            }
+            if (k != 4) return error = "--upgrades needs four levels 0-3 as P,S,N,C, got '" + v + "'", false;
+        } else if (a == "--mode") {
+            if (!value(v)) return false;
+            if (v == "race") o.mode = 1;
+            else if (v == "time") o.mode = 2;
+            else if (v == "score") o.mode = 3;
+            else return error = "--mode must be race, time or score, got '" + v + "'", false;
+        } else if (a == "--races") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 100000, n)) return error = "--races must be a whole number from 1 to 100000, got '" + v + "'", false;
+            o.races = int(n);
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 4294967295L, n)) return error = "--seed must be a whole number from 0 to 4294967295, got '" + v + "'", false;
+            o.seed = unsigned(n);
+        } else if (a == "--jobs") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 256, n)) return error = "--jobs must be a whole number from 1 to 256, got '" + v + "'", false;
+            o.jobs = int(n);
+        } else if (a == "--help" || a == "-h") {
+            error = "help";
+            return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!haveLevel || !haveCar) {
+        error = "sim needs --level and --car";
+        return false;
+    }
+    return true;
+}
+
+RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
+    RaceResult r;
+    r.seed = seed;
+    ScratchFolder scratch(seed);
+    std::unique_ptr<GameHost> host;
+    {
+        std::lock_guard lock(gHostMutex);
+        HostOptions h;
+        h.headless = true;
+        h.render = false;
+        h.dataDir = scratch.path;
+        h.seed = seed;
+        h.captureEvents = true;
+        host = std::make_unique<GameHost>(h);
+    }
+    auto& a = host->app();
+    if (auto* audio = host->audio(); audio && audio->nullDevice()) audio->nullDevice()->SetMixing(false);
+    if (!a.scenes().LoadScene("MainMenuMobile")) {
+        r.failed = true;
+        r.error = "the main scene could not be loaded";
+        return r;
+    }
+    a.Step(1.0 / 60);  // first frame: the game state sets its defaults and reads the (empty) saves
+    GameController* gc = GameController::instance.get();
+    if (!gc) {
+        r.failed = true;
+        r.error = "no game state";
+        return r;
+    }
+    gc->currentCar = o.car;
+    gc->garageSelectedCar = o.car;
+    if (int(gc->ownedCars.size()) >= o.car) gc->ownedCars[o.car - 1] = 1;
+    for (int k = 0; k < 4; ++k) gc->unlockedUpgrades.values[(o.car - 1) * gc->unlockedUpgrades.cols + k] = o.upgrades[k];
+    // Time and Score are open only on completed levels.
+    gc->selectableLevels = o.mode == 1 ? o.level : std::min(o.level + 1, gc->totalLevels);
+    if (o.mode != 1 && o.level == gc->totalLevels) gc->done = true;
+    gc->gameMode = gameModes(o.mode);
+    gc->currentLevel = o.level;
+    gc->InitiateGame(o.level);
+
+    double dt = o.frameDt > 0 ? o.frameDt : (a.time().targetFrameRate > 0 ? 1.0 / a.time().targetFrameRate : 1.0 / 60);
+    bool piloted = false;
+    double goTime = -1;
+    size_t seen = 0;
+    bool ended = false;
+    while (!ended && !a.quitRequested() && a.time().time < kRaceLimit + 60) {
+        a.Step(dt);
+        if (!piloted) {
+            if (engine::GameObject* player = gc->player.get())
+                if (auto* input = player->GetComponent<CarInput>()) {
+                    Autopilot::Attach(*input);
+                    piloted = true;
+                }
+        }
+        const auto& events = a.events().captured();
+        for (; seen < events.size(); ++seen) {
+            const auto& e = events[seen];
+            const std::string ev = e.value("event", "");
+            if (ev == "countdown" && e.value("text", "") == "GO") goTime = e.value("t", 0.0);
+            else if (ev == "finish") {
+                if (e.value("type", 0) == 1) {
+                    r.place = e.value("place", 0);
+                    r.finishTime = goTime >= 0 ? e.value("t", 0.0) - goTime : e.value("t", 0.0);
+                } else {
+                    ++r.botsFinished;
+                }
+            } else if (ev == "death") {
+                if (e.value("type", 0) == 1) r.death = true;
+                else ++r.botsDied;
+            } else if (ev == "flip") {
+                ++r.flips;
+            } else if (ev == "time_limit") {
+                r.timedOut = true;
+            } else if (ev == "run_end") {
+                r.win = e.value("win", false);
+                ended = true;
+            }
+        }
+        if (goTime >= 0 && a.time().time - goTime > kRaceLimit) {
+            r.timedOut = true;  // the race display did not end it: count it as out of time
+            break;
+        }
+    }
+    r.coins = gc->moneyGainedCoins;
+    if (!ended && !r.timedOut) {
+        r.failed = true;
+        r.error = "the race never started";
+    }
+    return r;
+}
+
+std::vector<RaceResult> SimulateRaces(const SimOptions& o) {
+    std::vector<RaceResult> results(size_t(o.races));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        engine::Log::SetLevel(engine::LogLevel::Error);
+        for (int i = next++; i < o.races; i = next++) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
+    };
+    int jobs = std::max(1, std::min(o.jobs, o.races));
+    if (jobs == 1) {
+        worker();
+    } else {
+        std::vector<std::thread> threads;
+        for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+        for (auto& t : threads) t.join();
+    }
+    return results;
+}
+
+nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs) {
+    nlohmann::json s;
+    s["level"] = o.level;
+    s["car"] = o.car;
+    s["upgrades"] = o.upgrades;
+    s["mode"] = o.mode == 1 ? "race" : o.mode == 2 ? "time" : "score";
+    s["seed"] = o.seed;
+    int n = 0, wins = 0, deaths = 0, timeouts = 0, failed = 0, finishes = 0;
+    double timeSum = 0, coins = 0, flips = 0, botsDied = 0;
+    std::array<int, 7> places{};
+    nlohmann::json races = nlohmann::json::array();
+    for (auto& r : rs) {
+        races.push_back({{"seed", r.seed}, {"win", r.win}, {"place", r.place}, {"death", r.death}, {"timedOut", r.timedOut},
+                         {"finishTime", r.finishTime}, {"coins", r.coins}, {"flips", r.flips}, {"botsDied", r.botsDied},
+                         {"failed", r.failed}, {"error", r.error}});
+        if (r.failed) { ++failed; continue; }
+        ++n;
+        wins += r.win;
+        deaths += r.death;
+        timeouts += r.timedOut;
+        if (r.place > 0) {
+            ++finishes;
+            timeSum += r.finishTime;
+            places[size_t(std::min(r.place, 6))]++;
+        } else {
+            places[0]++;
+        }
+        coins += r.coins;
+        flips += r.flips;
+        botsDied += r.botsDied;
+    }
+    s["races"] = n;
+    s["failed"] = failed;
+    s["winRate"] = n ? double(wins) / n : 0.0;
+    s["wins"] = wins;
+    s["places"] = places;  // index 0: did not finish
+    s["meanFinishTime"] = finishes ? timeSum / finishes : 0.0;
+    s["deaths"] = deaths;
+    s["timedOut"] = timeouts;
+    s["meanCoins"] = n ? coins / n : 0.0;
+    s["meanFlips"] = n ? flips / n : 0.0;
+    s["botsDiedPerRace"] = n ? botsDied / n : 0.0;
+    s["results"] = races;
+    return s;
+}
+
+std::string FormatTable(const nlohmann::json& s) {
+    char buf[1024];
+    std::string out;
+    std::snprintf(buf, sizeof buf, "level %d, car %d, upgrades %d,%d,%d,%d, mode %s: %d races (seed %u)\n",
+                  s["level"].get<int>(), s["car"].get<int>(), s["upgrades"][0].get<int>(), s["upgrades"][1].get<int>(),
+                  s["upgrades"][2].get<int>(), s["upgrades"][3].get<int>(), s["mode"].get<std::string>().c_str(),
+                  s["races"].get<int>(), s["seed"].get<unsigned>());
+    out += buf;
+    auto p = s["places"];
+    std::snprintf(buf, sizeof buf,
+                  "  win rate        %5.1f %%\n"
+                  "  places 1-6      %d %d %d %d %d %d   (did not finish: %d)\n"
+                  "  finish time     %7.1f s (mean of finishes)\n"
+                  "  deaths          %d\n"
+                  "  coins           %7.1f per race\n"
+                  "  flips           %7.2f per race\n"
+                  "  bots died       %7.2f per race\n"
+                  "  timed out       %d\n",
+                  100 * s["winRate"].get<double>(), p[1].get<int>(), p[2].get<int>(), p[3].get<int>(), p[4].get<int>(),
+                  p[5].get<int>(), p[6].get<int>(), p[0].get<int>(), s["meanFinishTime"].get<double>(),
+                  s["deaths"].get<int>(), s["meanCoins"].get<double>(), s["meanFlips"].get<double>(),
+                  s["botsDiedPerRace"].get<double>(), s["timedOut"].get<int>());
+    out += buf;
+    if (s["failed"].get<int>() > 0) out += "  failed to run   " + std::to_string(s["failed"].get<int>()) + "\n";
+    return out;
+}
+
+int RunSimulator(const std::vector<std::string>& args) {
+    SimOptions o;
+    std::string error;
+    if (!ParseSimOptions(args, o, error)) {
+        if (error == "help") {
+            std::fputs(SimUsage().c_str(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "ridgeline sim: %s\n", error.c_str());
+        return 2;
+    }
+    auto results = SimulateRaces(o);
+    auto summary = Summarise(o, results);
+    if (o.json) std::printf("%s\n", summary.dump().c_str());
+    else std::fputs(FormatTable(summary).c_str(), stdout);
+    return summary["failed"].get<int>() > 0 ? 1 : 0;
+}
+
+}  // namespace app
