@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Simulator.h"
 #include "content/ContentLibrary.h"
+#include "game/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
 
@@ -30,6 +31,11 @@ HostOptions HostFor(const Options& o) {
 }
 
 int CheckContent() {
+    // The game's behaviour types must be known: content attaches them by name.
+    {
+        engine::Application registration;
+        game::RegisterGame(registration);
+    }
     auto errors = content::ContentLibrary().ValidateAll(true);
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {

@@ -56,7 +56,8 @@ std::string SimUsage() {
            "  --upgrades P,S,N,C  upgrade levels 0-3 of power, speed, nitro, coolness (default 0,0,0,0)\n"
            "  --mode M         race (default), time or score\n"
            "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
-           "  --jobs J         races at once on J threads (default 1)   --json  machine-readable output\n";
+           "  --jobs J         races at once on J threads (default 1)   --json  machine-readable output\n"
+           "  --driver D       autopilot (default) or idle (nobody drives: the race runs out of time)\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
@@ -114,6 +115,11 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             if (!value(v)) return false;
             if (!ParseInt(v, 1, 256, n)) return error = "--jobs must be a whole number from 1 to 256, got '" + v + "'", false;
             o.jobs = int(n);
+        } else if (a == "--driver") {
+            if (!value(v)) return false;
+            if (v == "autopilot") o.idleDriver = false;
+            else if (v == "idle") o.idleDriver = true;
+            else return error = "--driver must be autopilot or idle, got '" + v + "'", false;
         } else if (a == "--help" || a == "-h") {
             error = "help";
             return false;
@@ -179,7 +185,8 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
         if (!piloted) {
             if (engine::GameObject* player = gc->player.get())
                 if (auto* input = player->GetComponent<CarInput>()) {
-                    Autopilot::Attach(*input);
+                    if (o.idleDriver) input->readDevices = false;
+                    else Autopilot::Attach(*input);
                     piloted = true;
                 }
         }

@@ -23,6 +23,7 @@ struct SimOptions {
     int jobs = 1;
     bool json = false;
     double frameDt = 0;  // 0: the frame rate the game asks for
+    bool idleDriver = false;  // --driver idle: nobody drives the player's car (checks the time limit)
 };
 
 struct RaceResult {

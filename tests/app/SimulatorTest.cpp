@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "app/Simulator.h"
+#include "support/RunBinary.h"
+
+using namespace app;
+
+TEST(Simulator, TheAutopilotFinishesLevelOneAndSeedsRepeat) {
+    SimOptions o;
+    o.level = 1;
+    o.car = 1;
+    RaceResult a = SimulateRace(o, 7);
+    ASSERT_FALSE(a.failed) << a.error;
+    EXPECT_GT(a.place, 0) << "the autopilot did not reach the finish";
+    EXPECT_FALSE(a.death);
+    EXPECT_GT(a.finishTime, 5.0);
+    RaceResult b = SimulateRace(o, 7);
+    EXPECT_EQ(a.place, b.place);
+    EXPECT_DOUBLE_EQ(a.finishTime, b.finishTime);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.flips, b.flips);
+    EXPECT_EQ(a.botsDied, b.botsDied);
+}
+
+TEST(Simulator, ThreadsGiveTheSameResultsAsOneThread) {
+    SimOptions o;
+    o.level = 2;
+    o.car = 1;
+    o.races = 4;
+    o.seed = 11;
+    auto one = Summarise(o, SimulateRaces(o));
+    o.jobs = 4;
+    auto four = Summarise(o, SimulateRaces(o));
+    EXPECT_EQ(one["results"], four["results"]);
+}
+
+TEST(Simulator, ARaceNobodyDrivesIsCutByTheTimeLimit) {
+    SimOptions o;
+    o.level = 1;
+    o.car = 1;
+    o.idleDriver = true;
+    RaceResult r = SimulateRace(o, 3);
+    ASSERT_FALSE(r.failed) << r.error;
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.win);
+    EXPECT_EQ(r.place, 0);
+}
+
+TEST(Simulator, BadOptionsGiveOneLineAndExitCodeTwo) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"sim", "--level", "31", "--car", "1"},
+             {"sim", "--level", "1", "--car", "0"},
+             {"sim", "--level", "1"},
+             {"sim", "--level", "1", "--car", "1", "--upgrades", "4,0,0,0"},
+             {"sim", "--level", "1", "--car", "1", "--mode", "drift"},
+             {"sim", "--level", "1", "--car", "1", "--races", "0"},
+             {"sim", "--level", "1", "--car", "1", "--bogus"},
+         }) {
+        auto r = testsupport::RunGame(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back() << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+}
+
+TEST(ContentCheck, EveryShippedFileIsValid) {
+    auto r = testsupport::RunGame({"--check-content"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("all files are valid"), std::string::npos) << r.output;
+}
