@@ -108,6 +108,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     if (options_.render) render_ = &a.AddModule<RenderModule>(rs);
     ui_ = &a.AddModule<UIModule>();
     if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
+    if (!options_.render) ui_->layoutEveryFrame = false;
     a.AddModule<MenuNavigation>(*input_, *ui_);
     os_ = &a.AddModule<OsServices>();
     if (render_) os_->AttachRenderer(*render_);

@@ -658,6 +658,12 @@ std::optional<engine::NrbfGraph> GameController::ReadDataFile(const std::string&
     if (!path) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    // A half-hour run sampled as often as the recorder can is well under a megabyte.
+    constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+    if (auto size = std::filesystem::file_size(*path, ec); ec || size > kMaxFileBytes) {
+        Log::Debug(path->string(), " is too large to be a ghost");
+        return std::nullopt;
+    }
     std::ifstream in(*path, std::ios::binary);
     if (!in) {
         Log::Debug("cannot open ", path->string());

@@ -1,6 +1,9 @@
 #include "game/GameSetup.h"
 
+#include <mutex>
+
 #include "audio/SoundManagerKesh.h"
+#include "camera/CameraComponents.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
@@ -19,6 +22,7 @@
 #include "ui/screens/MenuScreens.h"
 #include "ui/screens/OverlayBuilders.h"
 #include "ui/screens/RaceScreens.h"
+#include "vehicle/VehicleComponents.h"
 
 namespace game {
 
@@ -88,16 +92,23 @@ bool BuildMainMenu(engine::Scene& scene) {
 }  // namespace
 
 void RegisterGame(engine::Application& app) {
-    RegisterPlain<GameController>("GameController");
-    RegisterPlain<LoadingScreen>("LoadingScreen");
-    RegisterPlain<ClickRelay>("ClickRelay");
-    RegisterPlain<GameScreen>("GameScreen");
-    RegisterPlain<SoundManagerKesh>("SoundManagerKesh");
-    RegisterPlain<Kesh::Kesh_Controller>("Kesh_Controller");
-    RegisterPlain<Kesh::Kesh_PreloadingScreen>("Kesh_PreloadingScreen");
-    RegisterPlain<PreloaderDots>("PreloaderDots");
-    RegisterPlain<GhostMovementRecordController>("GhostMovementRecordController");
-    RegisterPlain<GhostMovementReplayController>("GhostMovementReplayController");
+    // The registry is shared by every application in the process (simulations run several on
+    // worker threads): it is filled once, and only read afterwards.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        vehicle::RegisterVehicleComponents();
+        camera::RegisterCameraComponents();
+        RegisterPlain<GameController>("GameController");
+        RegisterPlain<LoadingScreen>("LoadingScreen");
+        RegisterPlain<ClickRelay>("ClickRelay");
+        RegisterPlain<GameScreen>("GameScreen");
+        RegisterPlain<SoundManagerKesh>("SoundManagerKesh");
+        RegisterPlain<Kesh::Kesh_Controller>("Kesh_Controller");
+        RegisterPlain<Kesh::Kesh_PreloadingScreen>("Kesh_PreloadingScreen");
+        RegisterPlain<PreloaderDots>("PreloaderDots");
+        RegisterPlain<GhostMovementRecordController>("GhostMovementRecordController");
+        RegisterPlain<GhostMovementReplayController>("GhostMovementReplayController");
+    });
 
     app.scenes().Subscribe([](engine::Scene& scene, engine::LoadSceneMode) {
         engine::EventLog::Emit("scene_loaded", {{"name", scene.name()}});

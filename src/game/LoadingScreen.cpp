@@ -45,6 +45,7 @@ engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMod
     engine::EventLog::Emit("countdown_start");
     if (GameController::instance && GameController::instance->gameScreen)
         GameController::instance->gameScreen->StartGame();
+    // It keeps taking touches while it fades: a pause now would freeze it over the pause screen.
     if (engine::CanvasGroup* group = loadingScreen.get()) engine::UITween::Alpha(*group, 0, fadeDuration);
     co_await engine::WaitSeconds(fadeDuration);
     gameObject().SetActive(false);

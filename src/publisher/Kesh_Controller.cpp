@@ -9,7 +9,7 @@
 namespace Kesh {
 
 thread_local engine::Ref<Kesh_Controller> Kesh_Controller::instance;
-bool Kesh_Controller::isDunmarch = true;
+thread_local bool Kesh_Controller::isDunmarch = true;
 
 namespace {
 

@@ -23,7 +23,7 @@ public:
 
     static thread_local engine::Ref<Kesh_Controller> instance;
     // The brand of the build; the first brand until a controller says otherwise.
-    static bool isDunmarch;
+    static thread_local bool isDunmarch;
 
     bool initialized = false;
     bool isOnMobile = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -85,6 +86,7 @@ void GameScreen::StartGame() {
 void GameScreen::CountdownStep() {
     if (!gameObject().activeInHierarchy()) return;
     GameController* gc = GameController::instance.get();
+    engine::EventLog::Emit("countdown", {{"text", count_ != 0 ? std::to_string(count_) : std::string("GO")}});
     if (count_ != 0) {
         if (countDownTxt) countDownTxt->text = std::to_string(count_);
     } else {
@@ -144,6 +146,7 @@ void GameScreen::UpdateClock() {
         gameTime_ = float(t);
     }
     if (levelDuration == 0 && t > 1800) {
+        engine::EventLog::Emit("time_limit");
         if (gc) gc->GameOver(0.5f);
         return;
     }
@@ -152,6 +155,7 @@ void GameScreen::UpdateClock() {
         if (timeTxt) timeTxt->text = "Time " + ClockText(t);
     } else if (levelDuration > 0) {
         gameTime_ = 0;
+        engine::EventLog::Emit("time_limit");
         if (gc) gc->GameOver(0.5f);
     }
 }

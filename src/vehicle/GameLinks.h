@@ -3,6 +3,7 @@
 // version in the build does not offer the call yet, so the cars run (and test) on their own.
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ inline engine::Slider* AsSlider(const engine::Ref<engine::GameObject>& o) { retu
 template <class Screen, class Fn>
 void ForEachNitroBar(Screen* screen, Fn&& fn) {
     if (!screen) return;
-    if constexpr (requires { screen->nitroBar.begin(); }) {
+    if constexpr (requires { std::begin(screen->nitroBar); }) {
         for (auto& bar : screen->nitroBar)
             if (engine::Slider* s = AsSlider(bar)) fn(*s);
     }

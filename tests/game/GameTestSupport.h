@@ -69,13 +69,15 @@ inline nlohmann::json Dump(const engine::Component& c) {
 // The game, headless, with its data folder in `dataDir`.
 class Game {
 public:
-    explicit Game(const std::filesystem::path& dataDir, unsigned seed = 7) {
+    explicit Game(const std::filesystem::path& dataDir, unsigned seed = 7, int width = 1280, int height = 720) {
         engine::Log::SetLevel(engine::LogLevel::Warning);
         app::HostOptions o;
         o.headless = true;
         o.dataDir = dataDir;
         o.seed = seed;
         o.captureEvents = true;
+        o.width = width;
+        o.height = height;
         host = std::make_unique<app::GameHost>(o);
     }
 

@@ -32,7 +32,7 @@ void ApplyState(GameController& gc, int i) {
 
 GhostMovementList GhostOf(int i) {
     auto samples = std::make_shared<GhostMovementItems>();
-    for (int k = 0; k < i % 50 + 1; ++k)
+    for (int k = 0; k < i % 50 + 200; ++k)
         samples->push_back(std::make_shared<GhostMovementItem>(engine::Vec3(float(i + k), 1, 0), engine::Vec3(0, 0, 5),
                                                                0.25f));
     return GhostMovementList(float(i), samples);
@@ -61,7 +61,7 @@ TEST(ProgressCrash, ChildSavesInABurst) {
 }
 
 TEST(ProgressCrash, KilledMidSaveLeavesASavedState) {
-    for (int delayMs : {0, 2, 5, 11, 23, 47}) {
+    for (int delayMs : {0, 1, 2, 3, 5, 8, 11, 15, 19, 23, 31, 47}) {
         SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after the first save");
         TempDir dir;
         int fds[2];
@@ -100,7 +100,7 @@ TEST(ProgressCrash, KilledMidSaveLeavesASavedState) {
         ASSERT_TRUE(ghost) << "the ghost file was lost";
         const int g = int(ghost->best);
         ASSERT_GE(g, 1);
-        ASSERT_EQ(ghost->count(), size_t(g % 50 + 1));
+        ASSERT_EQ(ghost->count(), size_t(g % 50 + 200));
         for (size_t k = 0; k < ghost->count(); ++k) EXPECT_EQ((*ghost->list)[k]->position.x, float(g + int(k)));
     }
 }

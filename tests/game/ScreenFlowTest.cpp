@@ -163,10 +163,10 @@ TEST_F(Menus, ExitButtonSavesAndQuits) {
     game->gc()->ownedCars[3] = 1;
     ASSERT_TRUE(Click(*game, "ExitButton"));
     EXPECT_TRUE(game->app().quitRequested());
-    const auto& ev = game->Events();
-    ASSERT_GE(ev.size(), 2u);
-    EXPECT_EQ(ev[ev.size() - 2]["event"], "save");
-    EXPECT_EQ(ev.back()["event"], "quit");
+    std::vector<std::string> order;
+    for (auto& e : game->Events())
+        if (e["event"] == "save" || e["event"] == "quit") order.push_back(e["event"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"save", "quit"}));
     // A fresh store on the same file sees the saved values: they are on disk.
     auto reopened = engine::KeyValueStore::Open(game->store().File());
     EXPECT_EQ(reopened->GetInt("totalMoney"), 4200);

@@ -183,7 +183,7 @@ std::vector<float> EngineSound(const EngineVoice& e) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::UiClick() {
+std::shared_ptr<AudioClip> Synth::MakeUiClick() {
     std::vector<float> s(Frames(0.06), 0.f);
     Noise noise(0xC11C);
     Svf band;
@@ -205,7 +205,7 @@ std::shared_ptr<AudioClip> Synth::UiClick() {
     return Mono("UiClick", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::CoinPickup() {
+std::shared_ptr<AudioClip> Synth::MakeCoinPickup() {
     std::vector<float> s(Frames(0.45), 0.f);
     // B5 then E6: a fourth up, the second note held and ringing out.
     struct Note {
@@ -230,7 +230,7 @@ std::shared_ptr<AudioClip> Synth::CoinPickup() {
     return Mono("CoinPickup", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::FlipJingle() {
+std::shared_ptr<AudioClip> Synth::MakeFlipJingle() {
     std::vector<float> s(Frames(0.6), 0.f);
     const double notes[] = {72, 76, 79, 84};  // C major, up to the octave
     for (int k = 0; k < 4; ++k) {
@@ -253,20 +253,20 @@ std::shared_ptr<AudioClip> Synth::FlipJingle() {
     return Mono("FlipJingle", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::EngineLoop() {
+std::shared_ptr<AudioClip> Synth::MakeEngineLoop() {
     auto s = EngineSound({50, 1.0, 0xE61E, {1.0, 0.88, 0.96, 0.84}, 0.8, 0.06, 0.5, 35, 3000});
     Normalize(s, 0.6f);
     return Mono("EngineLoop", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::IdleLoop() {
+std::shared_ptr<AudioClip> Synth::MakeIdleLoop() {
     // An idle lopes: the cylinders fire less evenly than under load, and the pulses stand out.
     auto s = EngineSound({25, 2.0, 0x1D1E, {1.0, 0.72, 0.9, 0.64}, 0.45, 0.1, 0.3, 45, 1500});
     Normalize(s, 0.4f);
     return Mono("IdleLoop", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::NitroLoop() {
+std::shared_ptr<AudioClip> Synth::MakeNitroLoop() {
     const size_t frames = Frames(2.0);
     std::vector<float> s(frames);
     Noise noise(0x4E17);
@@ -319,7 +319,7 @@ constexpr size_t Len(double sixteenths) { return size_t(sixteenths * double(Scor
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::MusicLoop() {
+std::shared_ptr<AudioClip> Synth::MakeMusicLoop() {
     Score score;
     // A minor: Am F C G | Am F G E, one chord a bar; E turns back to Am at the loop.
     const int roots[Score::kBars] = {33, 29, 36, 31, 33, 29, 31, 28};
@@ -473,6 +473,37 @@ std::shared_ptr<AudioClip> Synth::MusicLoop() {
     }
     Normalize(stereo, 0.8f);
     return AudioClip::Create("MusicLoop", 2, std::move(stereo), kSampleRate);
+}
+
+// The clips are made once per process and shared: they never change, and making the music takes
+// a noticeable fraction of a second (function-local statics are made once, thread-safely).
+std::shared_ptr<AudioClip> Synth::UiClick() {
+    static const std::shared_ptr<AudioClip> clip = MakeUiClick();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::CoinPickup() {
+    static const std::shared_ptr<AudioClip> clip = MakeCoinPickup();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::FlipJingle() {
+    static const std::shared_ptr<AudioClip> clip = MakeFlipJingle();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::EngineLoop() {
+    static const std::shared_ptr<AudioClip> clip = MakeEngineLoop();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::IdleLoop() {
+    static const std::shared_ptr<AudioClip> clip = MakeIdleLoop();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::NitroLoop() {
+    static const std::shared_ptr<AudioClip> clip = MakeNitroLoop();
+    return clip;
+}
+std::shared_ptr<AudioClip> Synth::MusicLoop() {
+    static const std::shared_ptr<AudioClip> clip = MakeMusicLoop();
+    return clip;
 }
 
 }  // namespace engine

@@ -30,6 +30,15 @@ public:
     // Background music: 8 bars at 126 beats per minute, bass, chord stabs, a lead hook and
     // drums (about 15.2 s loop, stereo).
     static std::shared_ptr<AudioClip> MusicLoop();
+
+private:
+    static std::shared_ptr<AudioClip> MakeUiClick();
+    static std::shared_ptr<AudioClip> MakeCoinPickup();
+    static std::shared_ptr<AudioClip> MakeFlipJingle();
+    static std::shared_ptr<AudioClip> MakeEngineLoop();
+    static std::shared_ptr<AudioClip> MakeIdleLoop();
+    static std::shared_ptr<AudioClip> MakeNitroLoop();
+    static std::shared_ptr<AudioClip> MakeMusicLoop();
 };
 
 }  // namespace engine

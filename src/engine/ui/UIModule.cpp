@@ -238,7 +238,7 @@ void UIModule::BeginFrame() { AttachToRenderer(); }
 void UIModule::Render() { AttachToRenderer(); }
 
 void UIModule::EndFrame() {
-    if (!drewThisFrame_) Rebuild(nodes_);
+    if (!drewThisFrame_ && layoutEveryFrame) Rebuild(nodes_);
     drewThisFrame_ = false;
 }
 

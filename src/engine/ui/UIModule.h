@@ -53,6 +53,11 @@ public:
 
     EventSystem& events() { return *events_; }
 
+    // Lay out at the end of frames that drew nothing (headless runs stay current for widgets
+    // that update their parts on layout). Simulations that nobody looks at turn it off; every
+    // query (raycasts, lookups by name) lays out first anyway.
+    bool layoutEveryFrame = true;
+
     // The size canvases lay out for: a size set here wins (headless runs), else the render
     // module's output, else the size of the last painter drawn into, else 1280 x 720.
     void SetScreenSize(Vec2 pixels) { screenSizeOverride_ = pixels; }

@@ -19,16 +19,16 @@ GameObject* BuildTitleScreen(GameObject* canvas) {
     L::Logo(s, {0.5f, 1.f}, {0, -40});
 
     // The main choices, centred so they fit 4:3 as well as 16:9.
-    L::Button(s, "playGameButton", "PLAY", {0.5f, 0.5f}, {280, 88}, {0, -12}, Style::Primary, 44);
-    L::Button(s, "toGarageScreenButton", "GARAGE", {0.5f, 0.5f}, {200, 62}, {-220, -120}, Style::Secondary, 26);
-    L::Button(s, "toLevelScreenButton", "LEVELS", {0.5f, 0.5f}, {200, 62}, {0, -120}, Style::Secondary, 26);
-    L::Button(s, "toGameModeScreenButton", "MODE", {0.5f, 0.5f}, {200, 62}, {220, -120}, Style::Secondary, 26);
+    L::Button(s, "playGameButton", "PLAY", {0.5f, 0.5f}, {280, 88}, {0, 0}, Style::Primary, 44);
+    L::Button(s, "toGarageScreenButton", "GARAGE", {0.5f, 0.5f}, {200, 62}, {-220, -104}, Style::Secondary, 26);
+    L::Button(s, "toLevelScreenButton", "LEVELS", {0.5f, 0.5f}, {200, 62}, {0, -104}, Style::Secondary, 26);
+    L::Button(s, "toGameModeScreenButton", "MODE", {0.5f, 0.5f}, {200, 62}, {220, -104}, Style::Secondary, 26);
 
     // Help and links along the bottom corners, the way out at the top right.
-    L::RoundButton(s, "toInstructionScreenButton", "?", "How to play", {0.f, 0.f}, {62, 70}, Style::Accent);
-    L::RoundButton(s, "WalkthroughButton", ">", "Walkthrough", {0.f, 0.f}, {152, 70}, Style::Accent);
-    L::RoundButton(s, "PlayMoreButton", "+", "More games", {1.f, 0.f}, {-152, 70}, Style::Secondary);
-    L::RoundButton(s, "FacebookButton", "f", "Follow us", {1.f, 0.f}, {-62, 70}, Style::Secondary);
+    L::RoundButton(s, "toInstructionScreenButton", "?", "How to play", {0.f, 0.f}, {62, 62}, Style::Accent, 58);
+    L::RoundButton(s, "WalkthroughButton", ">", "Walkthrough", {0.f, 0.f}, {172, 62}, Style::Accent, 58);
+    L::RoundButton(s, "PlayMoreButton", "+", "More games", {1.f, 0.f}, {-172, 62}, Style::Secondary, 58);
+    L::RoundButton(s, "FacebookButton", "f", "Follow us", {1.f, 0.f}, {-62, 62}, Style::Secondary, 58);
     L::RoundButton(s, "ExitButton", "X", "", {1.f, 1.f}, {-48, -48}, Style::Danger, 56);
     return s;
 }

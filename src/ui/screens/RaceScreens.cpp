@@ -19,7 +19,7 @@ namespace {
 
 // A pedal or tilt control of the touch driving controls.
 GameObject* Control(GameObject* parent, const std::string& name, const std::string& glyph, Vec2 anchor, Vec2 size,
-                    Vec2 position, Color color) {
+                    Vec2 position, Color color, float fontSize) {
     GameObject* o = L::Pinned(parent, name, anchor, size, position);
     auto& img = o->AddComponent<Image>();
     img.shape = ImageShape::RoundedRectangle;
@@ -27,16 +27,16 @@ GameObject* Control(GameObject* parent, const std::string& name, const std::stri
     img.color = color;
     img.outlineWidth = 3;
     img.outlineColor = Color(1, 1, 1, 0.7f);
-    L::Label(o, "Glyph", glyph, size.y * 0.38f, {0.5f, 0.5f}, size);
+    L::Label(o, "Glyph", glyph, fontSize, {0.5f, 0.5f}, size);
     return o;
 }
 
 // The dimmed backdrop and centre panel of the pause and result screens.
 GameObject* Dialog(GameObject* screen, const std::string& title, Color titleColor) {
     L::Fill(screen, "Dim", Color(0.02f, 0.04f, 0.1f, 0.62f), Color(0.02f, 0.04f, 0.1f, 0.8f)).raycastTarget = true;
-    auto& panel = L::Panel(screen, "Panel", {0.5f, 0.5f}, {560, 400}, {0, 0});
+    auto& panel = L::Panel(screen, "Panel", {0.5f, 0.5f}, {620, 400}, {0, 0});
     GameObject* p = &panel.gameObject();
-    auto& t = L::Label(p, "Title", title, 52, {0.5f, 1.f}, {540, 70}, {0, -52});
+    auto& t = L::Label(p, "Title", title, 52, {0.5f, 1.f}, {580, 70}, {0, -22});
     t.color = titleColor;
     t.outlineWidth = 3;
     t.outlineColor = L::Palette::ink;
@@ -48,7 +48,7 @@ void ResultLines(GameObject* panel) {
     const char* names[] = {"Coins", "Stunts", "Bonus", "Total"};
     const char* captions[] = {"COINS", "STUNTS", "BONUS", "MONEY"};
     for (int i = 0; i < 4; ++i) {
-        float y = 70 - 38.f * float(i);
+        float y = 78 - 40.f * float(i);
         L::Label(panel, std::string(names[i]) + "Caption", captions[i], 22, {0.5f, 0.5f}, {200, 34}, {-110, y},
                  TextAnchor::MiddleLeft, true, L::Palette::textSoft);
         L::Label(panel, std::string(names[i]) + "Txt", "$0", 24, {0.5f, 0.5f}, {200, 34}, {110, y},
@@ -105,12 +105,12 @@ GameObject* BuildGameScreen(GameObject* canvas) {
     // The touch driving controls: tilt at the left, pedals and nitro at the right.
     GameObject* controls = L::Node(s, "MobileControls");
     hud.mobileControls = controls;
-    Control(controls, "leftButton", "<", {0.f, 0.f}, {100, 100}, {80, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f));
-    Control(controls, "rightButton", ">", {0.f, 0.f}, {100, 100}, {200, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f));
-    Control(controls, "brakeButton", "BRAKE", {1.f, 0.f}, {110, 110}, {-220, 78}, Color(0.75f, 0.15f, 0.15f, 0.6f));
-    Control(controls, "accelButton", "GAS", {1.f, 0.f}, {110, 150}, {-90, 98}, Color(0.15f, 0.6f, 0.2f, 0.6f));
+    Control(controls, "leftButton", "<", {0.f, 0.f}, {100, 100}, {80, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f), 44);
+    Control(controls, "rightButton", ">", {0.f, 0.f}, {100, 100}, {200, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f), 44);
+    Control(controls, "brakeButton", "BRAKE", {1.f, 0.f}, {110, 110}, {-220, 78}, Color(0.75f, 0.15f, 0.15f, 0.6f), 24);
+    Control(controls, "accelButton", "GAS", {1.f, 0.f}, {110, 150}, {-90, 98}, Color(0.15f, 0.6f, 0.2f, 0.6f), 30);
     auto& nitro = L::Shape(controls, "nitroButton", ImageShape::Circle, Color(0.95f, 0.45f, 0.1f, 0.65f), {1.f, 0.f},
-                           {84, 84}, {-90, 250});
+                           {84, 84}, {-103, 268});
     nitro.raycastTarget = true;
     nitro.outlineWidth = 3;
     nitro.outlineColor = Color(1, 1, 1, 0.7f);
@@ -131,9 +131,9 @@ GameObject* BuildWinScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, "WinScreen");
     GameObject* p = Dialog(s, "YOU WIN!", L::Palette::gold);
     ResultLines(p);
-    L::Button(p, "nextLevelButton", "NEXT LEVEL", {0.5f, 0.f}, {250, 66}, {-20, 62}, Style::Primary, 26);
-    L::Button(p, "resetLevelButton", "AGAIN", {0.5f, 0.f}, {150, 56}, {190, 62}, Style::Secondary, 22);
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {150, 56}, {-230, 62}, Style::Dark, 22);
+    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
+    L::Button(p, "nextLevelButton", "NEXT LEVEL", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 26);
+    L::Button(p, "resetLevelButton", "AGAIN", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
     return s;
 }
 
@@ -146,8 +146,8 @@ GameObject* BuildCongratulationsScreen(GameObject* canvas) {
     L::Shape(p, "Cup", ImageShape::Polygon, L::Palette::gold, {0.5f, 0.5f}, {90, 70}, {0, -45}).polygon = {
         {0, 1}, {1, 1}, {0.8f, 0.2f}, {0.6f, 0}, {0.4f, 0}, {0.2f, 0.2f}};
     L::Shape(p, "Foot", ImageShape::RoundedRectangle, Color::Hex(0xc99a2e), {0.5f, 0.5f}, {70, 16}, {0, -90});
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {200, 60}, {-115, 52}, Style::Dark, 24);
-    L::Button(p, "resetLevelButton", "RACE AGAIN", {0.5f, 0.f}, {200, 60}, {115, 52}, Style::Primary, 22);
+    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {200, 60}, {-115, 34}, Style::Dark, 24);
+    L::Button(p, "resetLevelButton", "RACE AGAIN", {0.5f, 0.f}, {200, 60}, {115, 34}, Style::Primary, 22);
     return s;
 }
 
@@ -155,9 +155,9 @@ GameObject* BuildLostScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, "LostScreen");
     GameObject* p = Dialog(s, "TRY AGAIN", Color::Hex(0xff8787));
     ResultLines(p);
-    L::Button(p, "resetLevelButton", "RETRY", {0.5f, 0.f}, {220, 66}, {0, 62}, Style::Primary, 28);
-    L::Button(p, "toGarageScreenButton", "GARAGE", {0.5f, 0.f}, {150, 56}, {200, 62}, Style::Secondary, 22);
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {150, 56}, {-200, 62}, Style::Dark, 22);
+    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
+    L::Button(p, "resetLevelButton", "RETRY", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 28);
+    L::Button(p, "toGarageScreenButton", "GARAGE", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
     return s;
 }
 

@@ -178,7 +178,8 @@ GameObject* ScreenLayout::RoundButton(GameObject* parent, const std::string& com
     Shape(o, "Gloss", ImageShape::Circle, Color(1, 1, 1, 0.16f), {0.5f, 0.68f}, {diameter * 0.7f, diameter * 0.42f});
     Label(o, "Glyph", glyph, diameter * 0.42f, {0.5f, 0.5f}, size, {0, 1});
     if (!caption.empty()) {
-        auto& cap = Label(o, "Caption", caption, 15, {0.5f, 0.f}, {diameter + 70, 22}, {0, -16});
+        auto& cap = Label(o, "Caption", caption, 14, {0.5f, 0.f}, {104, 20}, {0, -6});
+        Rect(&cap.gameObject()).pivot = {0.5f, 1.f};
         cap.color = Palette::textLight;
     }
     return o;
@@ -187,8 +188,8 @@ GameObject* ScreenLayout::RoundButton(GameObject* parent, const std::string& com
 void ScreenLayout::Scenery(GameObject* screen) {
     Fill(screen, "Sky", Palette::skyTop, Palette::skyBottom).raycastTarget = true;
     // A low sun behind the hills.
-    Shape(screen, "Sun", ImageShape::Circle, Color::Hex(0xffe08a, 0.85f), {0.8f, 0.42f}, {150, 150});
-    Shape(screen, "SunGlow", ImageShape::Circle, Color::Hex(0xfff3c4, 0.25f), {0.8f, 0.42f}, {230, 230});
+    Shape(screen, "SunGlow", ImageShape::Circle, Color::Hex(0xfff3c4, 0.12f), {0.82f, 0.4f}, {210, 210});
+    Shape(screen, "Sun", ImageShape::Circle, Color::Hex(0xffe08a, 0.9f), {0.82f, 0.4f}, {140, 140});
     GameObject* hills = Pinned(screen, "Hills", {0.5f, 0.f}, {0, 260});
     Rect(hills).SetAnchors({0, 0}, {1, 0});
     Rect(hills).pivot = {0.5f, 0};

@@ -1,0 +1,137 @@
+#include "camera/CameraController.h"
+
+#include <cmath>
+
+#include "audio/SoundManagerKesh.h"
+#include "camera/MoveTowards.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/GameController.h"
+#include "ui/GameScreen.h"
+
+namespace {
+
+// The in-race effects source the coins play through. The sound manager makes it when it
+// offers CreateGameSound; otherwise the same source is made here: not looping, not playing
+// on creation, volume 1, routed to the effects group.
+template <class Manager>
+void CreateGameSound(Manager& sm, engine::GameObject& object) {
+    if constexpr (requires { sm.CreateGameSound(object, false); }) {
+        sm.CreateGameSound(object, false);
+    } else if constexpr (requires { sm.CreateGameSound(&object, false); }) {
+        sm.CreateGameSound(&object, false);
+    } else {
+        auto& source = object.AddComponent<engine::AudioSource>();
+        source.loop = false;
+        source.playOnAwake = false;
+        source.volume = 1;
+        if (sm.audioMixer) {
+            auto groups = sm.audioMixer->FindMatchingGroups("SFX");
+            if (!groups.empty()) source.outputAudioMixerGroup = groups.front();
+        }
+        sm.gameSfxAudio = &source;
+    }
+}
+
+int CountSeconds(const GameController* gc) {
+    const GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
+    return hud ? hud->countSeconds : 3;
+}
+
+}  // namespace
+
+engine::Rigidbody2D* CameraController::body() const { return dynamic_cast<engine::Rigidbody2D*>(targetBody.get()); }
+
+void CameraController::Start() {
+    cam = gameObject().GetComponent<engine::Camera>();
+    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) CreateGameSound(*sm, gameObject());
+    windHolder = wind ? wind->gameObject().parent() : nullptr;
+    follow = false;
+    followStart = false;
+}
+
+void CameraController::Update() {
+    const GameController* gc = GameController::instance.get();
+    if (gc && gc->isGameEnded()) return;
+
+    if (!target) {
+        if (!targetBody) return;
+        target = &targetBody->gameObject();
+    }
+    const engine::Vec3 t = target->transform.position();
+    pos = {t.x, t.y, posZ};
+
+    if (follow) {
+        transform().SetPosition(pos);
+        return;
+    }
+    if (followStart) {
+        const engine::Vec3 p = camera::MoveTowards(transform().position(), pos, speed);
+        transform().SetPosition(p);
+        if (std::fabs(p.x - pos.x) < kArriveDistance && std::fabs(p.y - pos.y) < kArriveDistance &&
+            std::fabs(p.z - pos.z) < kArriveDistance) {
+            follow = true;
+            return;
+        }
+    } else {
+        // The first frame with a target fixes the glide step so that, at one frame per physics
+        // step, the glide ends half a second after the countdown's "GO".
+        followStart = true;
+        float dt = engine::Time::fixedDeltaTime();
+        if (dt == 0) dt = engine::Time::deltaTime();
+        if (dt == 0) dt = 0.03f;
+        speed = (pos - transform().position()).Length() / ((float(CountSeconds(gc)) + 0.5f) / dt);
+    }
+    if (!follow && gc && gc->gameRunning) follow = true;
+}
+
+void CameraController::LateUpdate() {
+    const GameController* gc = GameController::instance.get();
+    if (gc && gc->isGamePaused()) return;
+    if (!target) return;
+    const engine::Rigidbody2D* rb = body();
+    if (!rb) return;
+    const engine::Vec2 v = rb->velocity();
+
+    // Forward speed as the camera sees it: the velocity turned into the camera's axes.
+    speedCar = v.Rotated(-transform().rotation()).x;
+
+    if (cam) {
+        const float s = cam->orthographicSize;
+        if (speedCar > kZoomOutSpeed) {
+            if (s <= maxCamOrtSize) cam->orthographicSize = s + kZoomStep;
+        } else if (s >= minCamOrtSize) {
+            cam->orthographicSize = s - kZoomStep;
+        }
+    }
+
+    if (engine::ParticleSystem* w = wind.get()) {
+        if (speedCar > kWindSpeed) {
+            if (w->isStopped()) w->Play();
+            w->startSpeed = speedCar;
+        } else if (w->isPlaying()) {
+            w->Stop();
+        }
+    }
+
+    if (engine::GameObject* holder = windHolder.get()) {
+        const float tilt = v.y > kTiltSpeed ? kTiltAngle : (v.y < -kTiltSpeed ? -kTiltAngle : 0.f);
+        holder->transform.SetLocalRotation(tilt);
+    }
+}
+
+void CameraController::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(targetBody);
+    map.Remap(wind);
+    map.Remap(windHolder);
+    map.Remap(target);
+    map.Remap(cam);
+}
+
+void CameraController::ListFields(engine::Fields& f) const {
+    f("targetBody", targetBody)("wind", wind)("windHolder", windHolder)("posZ", posZ);
+    f("minCamOrtSize", minCamOrtSize)("maxCamOrtSize", maxCamOrtSize)("pos", pos)("follow", follow);
+    f("followStart", followStart)("speed", speed)("target", target)("cam", cam)("speedCar", speedCar);
+}

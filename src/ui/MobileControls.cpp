@@ -1,0 +1,102 @@
+#include "ui/MobileControls.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "game/GameController.h"
+#include "ui/GameScreen.h"
+#include "vehicle/CarInput.h"
+
+namespace {
+
+// The race display's relay of a press or release. Until the display offers OnButtonDown and
+// OnButtonUp, the same relay runs here: the player's car input, when there is one, gets the
+// name of the button's object.
+template <class Hud>
+void ToHud(Hud& hud, engine::Button& b, bool down) {
+    if constexpr (requires { hud.OnButtonDown(&b); hud.OnButtonUp(&b); }) {
+        down ? hud.OnButtonDown(&b) : hud.OnButtonUp(&b);
+    } else if constexpr (requires { hud.OnButtonDown(b); hud.OnButtonUp(b); }) {
+        down ? hud.OnButtonDown(b) : hud.OnButtonUp(b);
+    } else if constexpr (requires { hud.OnButtonDown(&b.gameObject()); hud.OnButtonUp(&b.gameObject()); }) {
+        down ? hud.OnButtonDown(&b.gameObject()) : hud.OnButtonUp(&b.gameObject());
+    } else {
+        if (auto* ci = dynamic_cast<CarInput*>(hud.ci.get())) ci->OnClick(b.gameObject().name, down);
+    }
+}
+
+void Relay(engine::Button* b, bool down) {
+    if (!b) return;
+    GameController* gc = GameController::instance.get();
+    GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
+    if (hud) ToHud(*hud, *b, down);
+}
+
+}  // namespace
+
+void MobileControls::Tint(engine::Button* button, engine::Color c) const {
+    if (!button) return;
+    if (engine::Graphic* g = button->target()) g->color = c;
+}
+
+void MobileControls::Press(engine::Button* button) {
+    Relay(button, true);
+    Tint(button, selected);
+    if (button && std::find(pressed_.begin(), pressed_.end(), button) == pressed_.end()) pressed_.emplace_back(button);
+}
+
+void MobileControls::Release(engine::Button* button) {
+    Relay(button, false);
+    Tint(button, normal);
+    std::erase_if(pressed_, [button](const engine::Ref<engine::Button>& b) { return !b || b == button; });
+}
+
+void MobileControls::OnDisable() {
+    auto held = pressed_;
+    for (auto& b : held)
+        if (b) Release(b.get());
+    pressed_.clear();
+}
+
+void MobileControls::OnPointerDownAccBrk(engine::Button* button) {
+    clickAccBrk = true;
+    Press(button);
+}
+
+void MobileControls::OnPointerUpAccBrk(engine::Button* button) {
+    clickAccBrk = false;
+    Release(button);
+}
+
+void MobileControls::OnPointerEnterAccBrk(engine::Button* button) {
+    // Only a finger that went down on the pair presses by sliding in.
+    if (clickAccBrk) Press(button);
+}
+
+void MobileControls::OnPointerExitAccBrk(engine::Button* button) { Release(button); }
+
+void MobileControls::OnPointerDownLeftRight(engine::Button* button) {
+    clickLeftRight = true;
+    Press(button);
+}
+
+void MobileControls::OnPointerUpLeftRight(engine::Button* button) {
+    clickLeftRight = false;
+    Release(button);
+}
+
+void MobileControls::OnPointerEnterLeftRight(engine::Button* button) {
+    if (clickLeftRight) Press(button);
+}
+
+void MobileControls::OnPointerExitLeftRight(engine::Button* button) { Release(button); }
+
+void MobileControls::OnPointerDownNitro(engine::Button* button) { Press(button); }
+
+void MobileControls::OnPointerUpNitro(engine::Button* button) { Release(button); }
+
+void MobileControls::ListFields(engine::Fields& f) const {
+    f("normal", normal)("selected", selected)("clickAccBrk", clickAccBrk)("clickLeftRight", clickLeftRight);
+    f("pressed", pressed_);
+}

@@ -1,0 +1,5 @@
+#include "ui/PressHandler.h"
+
+void PressHandler::OnPointerDown(const engine::PointerEvent&) { OnPress.Invoke(); }
+
+void PressHandler::ListFields(engine::Fields& f) const { f("OnPress", OnPress.listenerCount()); }
