@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
 #include "game/GameController.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
@@ -152,5 +153,47 @@ void BM_Race_BareBox2D(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_Race_BareBox2D)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+namespace {
+
+// One software-rendered 1280x720 frame of that race (the HUD included), as headless runs draw it.
+void BM_Race_RenderFrame(benchmark::State& state) {
+    auto data = std::filesystem::temp_directory_path() / "ridgeline-bench-render";
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    app::HostOptions h;
+    h.headless = true;
+    h.dataDir = data;
+    h.seed = 5;
+    app::GameHost host(h);
+    auto& a = host.app();
+    a.scenes().LoadScene("MainMenuMobile");
+    a.Step(1.0 / 30);
+    GameController* gc = GameController::instance.get();
+    gc->selectableLevels = kLevel;
+    gc->InitiateGame(kLevel);
+    for (int i = 0; i < 30 * 12 && !gc->isGameRunning(); ++i) a.Step(1.0 / 30);
+    for (int i = 0; i < 60; ++i) a.Step(1.0 / 30);
+    a.renderEnabled = true;
+    for (auto _ : state) host.render()->Render();
+    state.SetLabel("Level30, six cars, HUD");
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_Race_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// Loading the longest level's scene from its file (parse, validate, build bodies and art).
+void BM_LoadLevel30(benchmark::State& state) {
+    auto data = std::filesystem::temp_directory_path() / "ridgeline-bench-load";
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    app::HostOptions h;
+    h.headless = true;
+    h.render = false;
+    h.dataDir = data;
+    app::GameHost host(h);
+    for (auto _ : state) host.app().scenes().LoadScene("Level30");
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LoadLevel30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
