@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/FrameInterpolator.h"
 #include "app/GameHost.h"
 #include "app/LevelDrive.h"
 #include "app/ScriptRunner.h"
@@ -71,23 +72,34 @@ void RunFrames(GameHost& host, const Options& o, double dt) {
 int RunWindowed(GameHost& host, const Options& o) {
     auto& a = host.app();
     using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
+    FrameInterpolator smooth(a);
+    // Logic frames run at the rate the game asks for (30 per second) and draw nothing; the
+    // window draws at the display's rate (vsync), blending between the last two logic frames.
+    a.renderEnabled = false;
+    auto nextLogic = Clock::now();
     bool shot = false;
     while (!a.quitRequested()) {
-        // Logic frames run at the requested rate (the game asks for 30); with no request, 60.
         int fps = a.time().targetFrameRate > 0 ? a.time().targetFrameRate : 60;
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        a.Frame();
+        auto now = Clock::now();
+        if (nextLogic < now - period * 4) nextLogic = now;  // fell far behind (a stall): do not race to catch up
+        int ran = 0;
+        while (now >= nextLogic && ran < 4 && !a.quitRequested()) {
+            a.Frame();
+            smooth.Capture();
+            nextLogic += period;
+            ++ran;
+        }
         bool last = o.seconds && a.time().time >= *o.seconds;
+        float alpha = 1.f - float(std::chrono::duration<double>(nextLogic - Clock::now()).count() * fps);
+        if (host.render()) smooth.Render(alpha);  // presents: vsync paces this loop
         if (!shot && !o.screenshot.empty() && ((o.screenshotAt && a.time().time >= *o.screenshotAt) || last)) {
             host.render()->Screenshot(o.screenshot);
             shot = true;
         }
         if (last) break;
-        next += period;
-        auto now = Clock::now();
-        if (next < now - period * 4) next = now;  // fell far behind (a stall): do not race to catch up
-        std::this_thread::sleep_until(next);
+        // Without vsync (or a display that does not pace), do not spin faster than ~250 Hz.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ran == 0 ? 2 : 0));
     }
     return a.exitCode();
 }

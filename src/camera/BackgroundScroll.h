@@ -1,6 +1,5 @@
-// One endless scenery layer made of two side-by-side copies of a picture: as the layer object
-// moves right the tiles slide left under it by a fraction of the move, and a tile that has
-// slid a full width jumps to the right end. Several layers with different dividers give depth.
+// One endless scenery layer of two side-by-side tiles: as the layer moves right they slide left by
+// a fraction of the move, and a tile that has slid a full width jumps to the right end.
 #pragma once
 
 #include "engine/core/Behaviour.h"

@@ -1,6 +1,5 @@
-// The race camera on "GameCamera": glides from ahead of the start back to the player's car
-// during the countdown, then sits on it; zooms out while the car goes fast and shows speed
-// lines tilted with its climb or fall.
+// The race camera on "GameCamera": glides back to the player's car during the countdown, then sits
+// on it, zooming out at speed and showing speed lines tilted with the car's climb or fall.
 #pragma once
 
 #include "engine/core/Behaviour.h"

@@ -1,6 +1,5 @@
-// Sits on a touch control button and turns the pointer events its object receives (down, up,
-// enter, exit) into events that carry the button, so that one handler can serve a pair of
-// buttons and tell them apart.
+// Sits on a touch control button and turns its pointer events (down, up, enter, exit) into events
+// that carry the button, so one handler can serve both buttons of a pair.
 #pragma once
 
 #include "engine/core/Behaviour.h"

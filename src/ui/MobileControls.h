@@ -1,7 +1,5 @@
-// The group of touch driving controls. Within the accelerate/brake pair and within the
-// left/right pair a finger may slide from one button onto the other: the first releases, the
-// other presses. Presses and releases go to the race display, which hands them to the player's
-// car input; a pressed button shows the `selected` tint, a released one `normal`.
+// The group of touch driving controls: presses and releases go to the race display for the car, and
+// within the accelerate/brake and left/right pairs a finger may slide from one button onto the other.
 #pragma once
 
 #include <vector>

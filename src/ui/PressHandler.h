@@ -1,5 +1,5 @@
-// A one-event relay: fires OnPress as soon as a pointer goes down on its object, without
-// waiting for the release a click needs (for controls that must answer at the touch).
+// A one-event relay: fires OnPress as soon as a pointer goes down on its object, without waiting for
+// the release a click needs (for controls that must answer at the touch).
 #pragma once
 
 #include "engine/core/Component.h"

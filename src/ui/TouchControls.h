@@ -1,6 +1,5 @@
-// The touch driving controls as a whole: registration of their behaviours by type name, the
-// wiring of a control button to its pair, and a builder that lays the controls out under a
-// canvas (tilt pair at the lower left, pedals and nitro at the lower right).
+// The touch driving controls as a whole: their registration by type name, the wiring of a button to
+// its pair, and a builder laying them out under a canvas (tilt at the lower left, pedals at the right).
 #pragma once
 
 #include <string_view>

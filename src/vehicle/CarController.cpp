@@ -84,7 +84,7 @@ void CarController::Start() {
 
 void CarController::SetUpDrawOrder() {
     int n = botNr;
-    // Neighbouring bot slots swap, so cars that start side by side do not overlap in spawn order.
+    // Bot slots swap within their pairs (1 and 2, 3 and 4); slot 0 and the player keep theirs.
     if (carType == carTypes::Bot && n != 0) n = (n % 2 != 0) ? n + 1 : n - 1;
     SetFirstRendererOrder(gameObject().Find("Body"), 2 * n + 5);
     for (engine::Rigidbody2D* w : {wF_Body.get(), wB_Body.get()})
@@ -159,7 +159,6 @@ void CarController::FixedUpdate() {
     if (carType == carTypes::Player && gc) gc->carPosition = x;
     const float Pp = gc ? gc->carPosition : 0.f;
 
-    float f = 0;
     if (carType == carTypes::Bot) {
         if (boost && boostTimeBot >= 1) boost = false;
         else if (boost) boostTimeBot += dt;
@@ -173,7 +172,7 @@ void CarController::FixedUpdate() {
             boostTimeBot = 0;
         }
     }
-    f = CatchUpFactor(x, Pp);
+    const float f = CatchUpFactor(x, Pp);
 
     if (!gc) return;
     if (finished || gc->isGameEnded()) {

@@ -190,4 +190,5 @@ void CarInput::ListFields(engine::Fields& f) const {
     f("rotationPower", rotationPower)("rotationPower2", rotationPower2)("carNr", carNr);
     f("carController", carController)("carBoost", carBoost);
     f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn);
+    f("brakeKey", holders_[BrakeKey] != 0)("readDevices", readDevices)("autopilot", bool(autopilot));
 }

@@ -136,18 +136,14 @@ void Add(const char* typeName, Apply apply) {
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name) {
-    // Clips are immutable and shared; synthesising one per coin would cost far more.
-    static thread_local std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> made;  // per thread: simulations run games side by side
-    if (auto it = made.find(name); it != made.end()) return it->second;
+    // The synthesiser makes each clip once and shares it (a level has hundreds of coins).
     auto startsWith = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
-    std::shared_ptr<engine::AudioClip> clip;
-    if (name == "nitro") clip = engine::Synth::NitroLoop();
-    else if (name == "coin") clip = engine::Synth::CoinPickup();
-    else if (name == "flip") clip = engine::Synth::FlipJingle();
-    else if (startsWith("engine")) clip = engine::Synth::EngineLoop();
-    else if (startsWith("idle")) clip = engine::Synth::IdleLoop();
-    if (clip) made.emplace(std::string(name), clip);
-    return clip;
+    if (name == "nitro") return engine::Synth::NitroLoop();
+    if (name == "coin") return engine::Synth::CoinPickup();
+    if (name == "flip") return engine::Synth::FlipJingle();
+    if (startsWith("engine")) return engine::Synth::EngineLoop();
+    if (startsWith("idle")) return engine::Synth::IdleLoop();
+    return nullptr;
 }
 
 void RegisterVehicleComponents() {

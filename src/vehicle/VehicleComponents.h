@@ -16,7 +16,7 @@ namespace vehicle {
 // are clip names ("nitro", "coin", "engine", "idle", "flip").
 void RegisterVehicleComponents();
 
-// The synthesised clip of that name, made once; null for an unknown name.
+// The synthesised clip of that name (shared); null for an unknown name.
 std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name);
 
 }  // namespace vehicle
