@@ -19,6 +19,12 @@ namespace app {
 
 namespace {
 
+// Menu navigation is for menus: while a race runs, the arrows and pad buttons drive the car.
+bool RaceRunning() {
+    GameController* gc = GameController::instance.get();
+    return gc && gc->gameRunning && !gc->pauseOn;
+}
+
 // Hands the platform's pointers to the UI's event system.
 class UiPointers final : public engine::PointerSink {
 public:
@@ -38,7 +44,7 @@ public:
     MenuNavigation(engine::Input& input, engine::UIModule& ui) : input_(input), ui_(ui) {}
     void BeginFrame() override {
         auto& es = ui_.events();
-        if (!es.sendNavigationEvents) return;
+        if (!es.sendNavigationEvents || RaceRunning()) return;
         using engine::MoveDirection;
         using engine::PadButton;
         if (input_.GetKeyDown("Up") || input_.GetButtonDown(PadButton::DpadUp)) es.Navigate(MoveDirection::Up);
@@ -82,6 +88,27 @@ private:
     engine::Ref<engine::GameObject> piloted_;
 };
 
+// --level / --car: once the title screen is up, starts that race straight away. It does not
+// unlock anything: the level is played as a level below the highest unlocked one would be.
+class DirectStart final : public engine::EngineModule {
+public:
+    DirectStart(int level, int car) : level_(level), car_(car) {}
+    void BeginFrame() override {
+        if (done_) return;
+        GameController* gc = GameController::instance.get();
+        engine::GameObject* title = gc ? gc->GetScreen("TitleScreen") : nullptr;
+        if (!title || !title->activeInHierarchy()) return;
+        done_ = true;
+        if (car_ > 0) gc->currentCar = car_;
+        gc->currentLevel = level_;
+        gc->InitiateGame(level_);
+    }
+
+private:
+    int level_, car_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
@@ -118,6 +145,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         if (render_) render_->OnWindowResized();
     };
     if (options_.autoplay) a.AddModule<AutoplayModule>();
+    if (options_.startLevel > 0) a.AddModule<DirectStart>(options_.startLevel, options_.startCar);
     if (options_.headless) {
         a.AddModule<DrawOnDemand>(a);
         a.renderEnabled = false;

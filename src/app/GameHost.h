@@ -35,6 +35,8 @@ struct HostOptions {
     bool captureEvents = false;      // keep the events in memory (tests)
     bool render = true;              // false: no renderer at all (simulations)
     bool autoplay = false;           // the autopilot drives the player's car
+    int startLevel = 0;              // > 0: start this level's race once the title screen is up
+    int startCar = 0;                // > 0: with this car
 };
 
 class GameHost {

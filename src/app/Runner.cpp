@@ -28,6 +28,10 @@ HostOptions HostFor(const Options& o) {
     h.seed = o.seed;
     h.eventLog = o.events;
     h.autoplay = o.autoplay;
+    if (!o.drive && !o.demo) {
+        h.startLevel = o.level.value_or(0);
+        h.startCar = o.car.value_or(0);
+    }
     return h;
 }
 
