@@ -45,7 +45,7 @@ Play:
 
 Headless runs, tests and tools:
   --headless           no window; manual clock, null audio, software rendering
-  --demo               a headless demo race that prints where the cars ended
+  --demo               a headless demo race (the autopilot drives) that prints how it ended
   --frames N           stop after N frames
   --seconds S          stop after S seconds of game time
   --fixed-dt DT        frame time of a headless run in seconds (default 1/60)

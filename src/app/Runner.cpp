@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -108,6 +109,30 @@ int RunWindowed(GameHost& host, const Options& o) {
     return a.exitCode();
 }
 
+// The headless demo: one whole race with the autopilot driving, told as it ended.
+int RunDemo(const Options& o) {
+    SimOptions s;
+    s.level = o.level.value_or(1);
+    s.car = o.car.value_or(1);
+    unsigned seed = o.seed.value_or(1);
+    std::printf("Demo race: level %d, car %d driven by the autopilot against five bots...\n", s.level, s.car);
+    RaceResult r = SimulateRace(s, seed);
+    if (r.failed) {
+        std::fprintf(stderr, "ridgeline: the demo race could not run: %s\n", r.error.c_str());
+        return 1;
+    }
+    static const char* kPlace[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th"};
+    if (r.place > 0)
+        std::printf("Finished %s of 6 in %.1f s%s; $%d from coins, %d flip%s; %d bot%s finished, %d fell out.\n",
+                    kPlace[std::min(r.place, 6)], r.finishTime, r.win ? " - a win" : "", r.coins, r.flips,
+                    r.flips == 1 ? "" : "s", r.botsFinished, r.botsFinished == 1 ? "" : "s", r.botsDied);
+    else if (r.death)
+        std::printf("The car fell into a pit; $%d from coins.\n", r.coins);
+    else
+        std::printf("The race ran out of time.\n");
+    return 0;
+}
+
 }  // namespace
 
 int Run(const Options& o) {
@@ -123,8 +148,9 @@ int Run(const Options& o) {
         }
     }
 
+    if (o.demo) return RunDemo(o);
     GameHost host(HostFor(o));
-    if (o.drive || o.demo) return RunLevelDrive(host, o);
+    if (o.drive) return RunLevelDrive(host, o);
     if (!host.Boot()) {
         std::fprintf(stderr, "ridgeline: the game could not start (see the log above)\n");
         return 1;
