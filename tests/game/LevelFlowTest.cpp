@@ -365,3 +365,45 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"FourthPlace", false, gameModes::Race, 7, 7, false, 4, false, "LostScreen", 0, 7, 7, false},
         ResultCase{"Death", false, gameModes::Race, 7, 7, false, 1, true, "LostScreen", 0, 7, 7, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The overlay's timing with its settings: the countdown starts when the last car stands or
+// when the minimum time is up, whichever is later; without a fade-in it shows at once.
+struct OverlayCase {
+    const char* name;
+    float loaderDurationMax;
+    bool fadeIn;
+};
+
+class OverlayTiming : public ::testing::TestWithParam<OverlayCase> {};
+
+TEST_P(OverlayTiming, CountdownStartsAfterTheCarsAndTheMinimumTime) {
+    const OverlayCase& c = GetParam();
+    TempDir dir;
+    Game game(dir.path);
+    ASSERT_TRUE(game.BootToTitle());
+    auto& overlay = *game.gc()->loadingScreen->GetComponent<LoadingScreen>();
+    overlay.loaderDurationMax = c.loaderDurationMax;
+    overlay.fadeIn = c.fadeIn;
+    game.app().events().ClearCaptured();
+    game.gc()->OnClickBtnName(std::string("playGameButton"));
+    const double t0 = engine::Time::time();
+    game.Step();
+    EXPECT_FLOAT_EQ(overlay.loadingScreen->alpha, c.fadeIn ? float(kFrame / 0.5) : 1.f);
+    double lastCar = -1;
+    ASSERT_TRUE(game.StepUntil([&] {
+        if (lastCar < 0 && game.gc()->isLoaded) lastCar = engine::Time::time();
+        return bool(game.FirstEvent("countdown_start"));
+    }, 6));
+    // The scene swap waits for the fade either way.
+    EXPECT_NEAR(T(*game.FirstEvent("scene_loaded", "name", "Level1")), t0 + 0.5, 3 * kFrame);
+    const double countdown = T(*game.FirstEvent("countdown_start"));
+    EXPECT_NEAR(countdown, std::max(lastCar, t0 + c.loaderDurationMax), 2 * kFrame);
+    if (c.loaderDurationMax > 1) {
+        EXPECT_GT(countdown - lastCar, c.loaderDurationMax - 0.7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelStart, OverlayTiming,
+                         ::testing::Values(OverlayCase{"NoMinimum", 0, true}, OverlayCase{"ThreeSeconds", 3, true},
+                                           OverlayCase{"NoFadeIn", 1.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "toInstructionScreenButton", "WalkthroughButton", "PlayMoreButton", "FacebookButton", "ExitButton"}},
         PictureCase{"Garage16x9", 1280, 720, "GarageScreen", {"toTitleScreenButton", "playGameButton"}},
         PictureCase{"Instructions4x3", 1024, 768, "InstructionScreen", {"toTitleScreenButton"}},
+        PictureCase{"Mode4x3", 1024, 768, "GameModeScreen", {"toTitleScreenButton", "playGameButton"}},
+        PictureCase{"Levels16x9", 1280, 720, "LevelScreen", {"toTitleScreenButton", "playGameButton"}},
+        PictureCase{"Pause16x9", 1280, 720, "PauseScreen", {"unpauseButton", "resetLevelButton", "toTitleScreenButton"}},
         PictureCase{"Win16x9", 1280, 720, "WinScreen", {"nextLevelButton", "resetLevelButton", "toTitleScreenButton"}},
         PictureCase{"Lost4x3", 1024, 768, "LostScreen", {"resetLevelButton", "toGarageScreenButton", "toTitleScreenButton"}}),
     [](const auto& info) { return std::string(info.param.name); });

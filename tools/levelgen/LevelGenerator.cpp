@@ -107,7 +107,9 @@ void Builder::AddHills(double xEnd) {
         if (rng_.Unit() < 0.15) mag = rng_.Range(0.0, 3.0);
         int sign = rng_.Unit() < 0.7 ? -lastSign_ : lastSign_;
         double slope = sign * mag;
-        if (last) slope = -rng_.Range(3.0, std::min(9.0, p_.maxSlope));  // a jump follows: arrive with speed
+        // A jump follows: arrive with speed, but down a slope gentle enough that a fast car does not
+        // take off at the hollow and fly over the ramp.
+        if (last) slope = -rng_.Range(2.0, std::min(5.0, p_.maxSlope));
         auto endY = [&](double s) { return Y() + len * std::tan(Rad(s)); };
         if (!last && std::abs(endY(slope)) > p_.amplitude) slope = -slope;
         if (std::abs(endY(slope)) > p_.amplitude) {
@@ -132,7 +134,9 @@ void Builder::AddJump(bool pit) {
     double angle = pit ? p_.rampAngle : std::min(p_.rampAngle, 12.0);
     double lip = pit ? p_.lip : rng_.Range(0.8, 1.2);
     double rampLength = lip / std::tan(Rad(angle));
-    double runUp = 30;
+    // Long enough for a car launched by the crest before it (fast cars, bots catching up) to land
+    // and meet the ramp on its wheels instead of flying over the lip into the pit.
+    double runUp = pit ? p_.runUp : 30;
     AddCoinRun(X() + 6, 5);
     AddStraight(runUp + rampLength, 0);
     double xp = X(), ya = Y();
@@ -242,7 +246,7 @@ nlohmann::ordered_json Builder::Build() {
     int jumps = std::clamp(int((spanEnd - X()) / 150.0), 0, p_.jumps);
     double slot = jumps > 0 ? (spanEnd - X()) / jumps : 0;
     for (int j = 0; j < jumps; ++j) {
-        double jumpLength = 60 + (p_.pits ? p_.gap + 30 : 25);
+        double jumpLength = 30 + (p_.pits ? p_.runUp + p_.gap + 30 : 55);
         double hillsEnd = X() + slot - jumpLength;
         AddHills(hillsEnd);
         bool pit = p_.pits && j % 4 != 3;

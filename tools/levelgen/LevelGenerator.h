@@ -19,6 +19,7 @@ struct LevelParams {
     double gap = 0;              // pit width, m
     double rampAngle = 12;       // degrees
     double lip = 2;              // ramp lip above its foot (pit jumps), m
+    double runUp = 60;           // flat ground before a pit's ramp, m
     double topSpeed = 20;        // fastest car expected here, m/s: sets the crest radii
     double coinEvery = 60;       // mean distance between coin runs, m
     double timeLimit = 0;        // seconds; 0: none

@@ -26,7 +26,9 @@ Application::~Application() {
     // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
     scenes_.UnloadEverything();
     assets_.ClearCache();
-    modules_.clear();
+    // Modules go last-added first: a later module may lean on an earlier one (the toast on
+    // the renderer) until it is gone.
+    while (!modules_.empty()) modules_.pop_back();
     gCurrent = (saved == this) ? previous_ : saved;
 }
 

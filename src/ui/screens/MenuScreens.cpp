@@ -48,7 +48,7 @@ GameObject* BuildInstructionScreen(GameObject* canvas) {
         {"GAS / BRAKE", "Hold the pedals at the bottom right to drive, or reverse and brake."},
         {"TILT", "Lean the car with the arrows at the bottom left, most of all in the air."},
         {"NITRO", "Tap the flame for a burst of speed while the tank has fuel."},
-        {"FLIPS & COINS", "Full flips and coins pay money in every mode."},
+        {"STUNTS", "Full flips and the coins on the road pay money in every mode."},
         {"GARAGE", "Buy new cars and upgrade power, speed, nitro and air control."},
         {"MODES", "Beat the level's race to unlock Time and Score runs against your ghost."},
     };
@@ -74,7 +74,7 @@ GameObject* BuildGarageScreen(GameObject* canvas) {
     L::Scenery(s);
     L::Header(s, "GARAGE");
     L::BackButton(s);
-    L::Panel(s, "CarCard", {0.5f, 0.5f}, {520, 330}, {-120, -10});
+    L::Panel(s, "CarCard", {0.5f, 0.5f}, {520, 330}, {-120, 10});
     GameObject* card = s->Find("CarCard");
     // A silhouette of a car on its turntable until the car cards fill this panel.
     L::Shape(card, "Turntable", ImageShape::Circle, Color::Hex(0x0c1222, 0.8f), {0.5f, 0.35f}, {360, 60});
@@ -86,7 +86,7 @@ GameObject* BuildGarageScreen(GameObject* canvas) {
     L::Shape(card, "RearRim", ImageShape::Circle, Color::Hex(0xc8ccd4), {0.5f, 0.5f}, {34, 34}, {-80, -30});
     L::Shape(card, "FrontRim", ImageShape::Circle, Color::Hex(0xc8ccd4), {0.5f, 0.5f}, {34, 34}, {80, -30});
     L::Label(card, "CarName", "CAR 1", 30, {0.5f, 1.f}, {400, 50}, {0, -36});
-    L::Panel(s, "Stats", {0.5f, 0.5f}, {230, 330}, {280, -10});
+    L::Panel(s, "Stats", {0.5f, 0.5f}, {230, 330}, {280, 10});
     GameObject* stats = s->Find("Stats");
     const char* names[] = {"POWER", "SPEED", "NITRO", "AIR"};
     for (int i = 0; i < 4; ++i) {
@@ -99,7 +99,7 @@ GameObject* BuildGarageScreen(GameObject* canvas) {
     }
     L::Label(s, "Money", "$0", 28, {1.f, 1.f}, {220, 50}, {-130, -50}, TextAnchor::MiddleRight).color =
         L::Palette::gold;
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 70}, {0, 60}, Style::Primary, 32);
+    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 
@@ -128,7 +128,7 @@ GameObject* BuildGameModeScreen(GameObject* canvas) {
                  L::Palette::textSoft);
         x += 250;
     }
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 70}, {0, 60}, Style::Primary, 32);
+    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 
@@ -137,7 +137,7 @@ GameObject* BuildLevelScreen(GameObject* canvas) {
     L::Scenery(s);
     L::Header(s, "LEVELS");
     L::BackButton(s);
-    L::Panel(s, "LevelPanel", {0.5f, 0.5f}, {700, 330}, {0, -10});
+    L::Panel(s, "LevelPanel", {0.5f, 0.5f}, {700, 330}, {0, 10});
     GameObject* panel = s->Find("LevelPanel");
     // The page of ten level tiles: 2 rows of 5.
     for (int i = 0; i < 10; ++i) {
@@ -151,7 +151,7 @@ GameObject* BuildLevelScreen(GameObject* canvas) {
         L::Label(&tile.gameObject(), "Number", std::to_string(i + 1), 40, {0.5f, 0.5f}, {100, 100}, {0, 2})
             .color = i == 0 ? L::Palette::textLight : L::Palette::textSoft;
     }
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 70}, {0, 60}, Style::Primary, 32);
+    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 

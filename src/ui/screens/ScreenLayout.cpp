@@ -207,7 +207,7 @@ void ScreenLayout::Scenery(GameObject* screen) {
 }
 
 void ScreenLayout::Header(GameObject* screen, const std::string& title) {
-    GameObject* ribbon = Pinned(screen, "Header", {0.5f, 1.f}, {440, 64}, {0, -22});
+    GameObject* ribbon = Pinned(screen, "Header", {0.5f, 1.f}, {400, 64}, {0, -22});
     auto& img = ribbon->AddComponent<Image>();
     img.shape = ImageShape::Polygon;
     img.polygon = {{0, 0}, {0.05f, 0.5f}, {0, 1}, {1, 1}, {0.95f, 0.5f}, {1, 0}};
@@ -215,7 +215,7 @@ void ScreenLayout::Header(GameObject* screen, const std::string& title) {
     img.outlineWidth = 3;
     img.outlineColor = Color::Hex(0x7a2a05);
     img.raycastTarget = false;
-    auto& t = Label(ribbon, "Title", title, 34, {0.5f, 0.5f}, {420, 60}, {0, 1});
+    auto& t = Label(ribbon, "Title", title, 34, {0.5f, 0.5f}, {380, 60}, {0, 1});
     t.outlineWidth = 2;
     t.outlineColor = Color::Hex(0x7a2a05);
 }
