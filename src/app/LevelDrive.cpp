@@ -1,5 +1,6 @@
 #include "app/LevelDrive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/Camera.h"
@@ -17,17 +19,27 @@ namespace app {
 
 namespace {
 
-// Holds the first wheel joint's motor at full forward speed and keeps the camera on the car.
+// Drives the first wheel joint's motor up to full forward speed and keeps the camera on the
+// car. The motor ramps up as a driver's throttle would (full torque from rest at once lifts the
+// nose and flips the car), and the body gets the centre of mass its template marks.
 class FullThrottle : public engine::ComponentOf<FullThrottle, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(FullThrottle)
-    float motorSpeed = -2500;  // deg/s, forward
+    float motorSpeed = -2500;  // deg/s at full throttle, forward
+    float rampRate = 1400;     // deg/s per second
+    float current = 0;
     engine::Ref<engine::GameObject> camera;
+    void Start() override {
+        auto* body = gameObject().GetComponent<engine::Rigidbody2D>();
+        if (engine::GameObject* marker = gameObject().FindDeep("CenterOfMass"); body && marker)
+            body->SetCenterOfMass(marker->transform.localPosition().xy());
+    }
     void FixedUpdate() override {
         auto joints = gameObject().GetComponents<engine::WheelJoint2D>();
         if (joints.empty()) return;
+        current = std::max(motorSpeed, current - rampRate * engine::Time::fixedDeltaTime());
         engine::JointMotor2D m;
-        m.motorSpeed = motorSpeed;
+        m.motorSpeed = current;
         m.maxMotorTorque = 10000;
         joints.front()->SetMotor(m);
     }
