@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -26,111 +27,21 @@ namespace {
 
 using nlohmann::json;
 
-// Applies the fields of one component, remembering the first fault; unknown fields are faults,
-// so a misspelt name in a content file is reported instead of silently ignored.
-class FieldApplier {
-public:
-    FieldApplier(engine::GameObject& object, const json& fields) : object_(object), fields_(fields) {
-        if (!fields_.is_object()) error_ = "fields must be an object";
-    }
+// A clip field: the name of one of the synthesised vehicle sounds.
+void Clip(engine::ComponentFields& f, const char* name, std::shared_ptr<engine::AudioClip>& out) {
+    const json* v = f.Take(name);
+    if (!v) return;
+    if (v->is_null()) return out.reset();
+    if (!v->is_string()) return f.Fail(name, "must be a clip name");
+    out = VehicleClip(v->get<std::string>());
+    if (!out) f.Fail(name, "unknown clip '" + v->get<std::string>() + "'");
+}
 
-    template <class T>
-    void Number(const char* name, T& out) {
-        const json* v = Take(name);
-        if (!v) return;
-        if (!v->is_number()) return Fail(name, "must be a number");
-        if constexpr (std::is_integral_v<T>) {
-            if (!v->is_number_integer()) return Fail(name, "must be a whole number");
-        }
-        out = v->get<T>();
-    }
-    void Bool(const char* name, bool& out) {
-        const json* v = Take(name);
-        if (!v) return;
-        if (!v->is_boolean()) return Fail(name, "must be true or false");
-        out = v->get<bool>();
-    }
-    // A child path; the component T on that child.
-    template <class T>
-    void Child(const char* name, engine::Ref<T>& out) {
-        const json* v = Take(name);
-        if (!v) return;
-        if (v->is_null()) return out.Reset();
-        if (T* t = Resolve<T>(name, *v)) out = t;
-    }
-    template <class T>
-    void Children(const char* name, std::vector<engine::Ref<T>>& out) {
-        const json* v = Take(name);
-        if (!v) return;
-        if (!v->is_array()) return Fail(name, "must be a list of child paths");
-        out.clear();
-        for (const json& e : *v)
-            if (T* t = Resolve<T>(name, e)) out.emplace_back(t);
-    }
-    void Clip(const char* name, std::shared_ptr<engine::AudioClip>& out) {
-        const json* v = Take(name);
-        if (!v) return;
-        if (v->is_null()) return out.reset();
-        if (!v->is_string()) return Fail(name, "must be a clip name");
-        out = VehicleClip(v->get<std::string>());
-        if (!out) Fail(name, "unknown clip '" + v->get<std::string>() + "'");
-    }
-
-    // Empty on success: every field was known and valid.
-    std::string Finish() {
-        if (error_.empty() && fields_.is_object())
-            for (auto it = fields_.begin(); it != fields_.end(); ++it)
-                if (!used_.count(it.key())) return "unknown field '" + it.key() + "'";
-        return error_;
-    }
-
-private:
-    const json* Take(const char* name) {
-        if (!error_.empty() || !fields_.is_object()) return nullptr;
-        auto it = fields_.find(name);
-        if (it == fields_.end()) return nullptr;
-        used_[name] = true;
-        return &*it;
-    }
-    template <class T>
-    T* Resolve(const char* name, const json& v) {
-        if (!v.is_string()) {
-            Fail(name, "must be a child path");
-            return nullptr;
-        }
-        const std::string path = v.get<std::string>();
-        engine::GameObject* child = object_.Find(path);
-        if (!child) {
-            Fail(name, "no child '" + path + "'");
-            return nullptr;
-        }
-        T* t = nullptr;
-        if constexpr (std::is_same_v<T, engine::GameObject>) t = child;
-        else t = child->GetComponent<T>();
-        if (!t) Fail(name, "child '" + path + "' has no suitable component");
-        return t;
-    }
-    void Fail(const char* name, const std::string& what) {
-        if (error_.empty()) error_ = std::string("field '") + name + "' " + what;
-    }
-
-    engine::GameObject& object_;
-    const json& fields_;
-    std::map<std::string, bool> used_;
-    std::string error_;
-};
+using FieldApplier = engine::ComponentFields;
 
 template <class T, class Apply>
 void Add(const char* typeName, Apply apply) {
-    engine::ComponentRegistry::Instance().Register(typeName, [apply](engine::GameObject& o, const json& fields) {
-        T probe;
-        FieldApplier f(o, fields);
-        apply(f, probe);
-        std::string err = f.Finish();
-        if (!err.empty()) return err;  // nothing attached
-        o.AddComponent<T>(probe);
-        return std::string();
-    });
+    engine::RegisterComponent<T>(typeName, apply);
 }
 
 }  // namespace
@@ -170,7 +81,7 @@ void RegisterVehicleComponents() {
         f.Children("boostParticleUnder", c.boostParticleUnder);
         f.Children("boostParticleOver", c.boostParticleOver);
         f.Number("boostMax", c.boostMax);
-        f.Clip("sound", c.sound);
+        Clip(f, "sound", c.sound);
         f.Number("volumeAudio", c.volumeAudio);
         c.boost = c.boostMax;
     });
@@ -179,14 +90,14 @@ void RegisterVehicleComponents() {
     Add<Coin>("Coin", [](FieldApplier& f, Coin& c) {
         c.sound = VehicleClip("coin");
         f.Number("pointsToAdd", c.pointsToAdd);
-        f.Clip("sound", c.sound);
+        Clip(f, "sound", c.sound);
     });
     Add<FadingSound>("FadingSound", [](FieldApplier&, FadingSound&) {});
     // The car templates' engine and idle loops sit on audio sources named in content; the
     // engine's own registration, when there is one, wins.
     if (!engine::ComponentRegistry::Instance().Has("AudioSource")) {
         Add<engine::AudioSource>("AudioSource", [](FieldApplier& f, engine::AudioSource& s) {
-            f.Clip("clip", s.clip);
+            Clip(f, "clip", s.clip);
             f.Number("volume", s.volume);
             f.Number("pitch", s.pitch);
             f.Bool("loop", s.loop);
