@@ -96,8 +96,24 @@ void SoundManagerKesh::PlaySound(const std::shared_ptr<engine::AudioClip>& clip,
     engine::Destroy(temp, clip->length());
 }
 
+engine::AudioSource* SoundManagerKesh::CreateGameSound(engine::GameObject& object, bool loop) {
+    auto& source = object.AddComponent<engine::AudioSource>();
+    source.outputAudioMixerGroup = FirstGroup(audioMixer, "SFX");
+    source.loop = loop;
+    source.playOnAwake = false;
+    source.volume = 1;
+    gameSfxAudio = &source;
+    return &source;
+}
+
+void SoundManagerKesh::PlaySfxSound(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip || !sfxOn) return;
+    if (engine::AudioSource* source = gameSfxAudio.get()) source->PlayOneShot(clip);
+    else PlaySound(clip, {0, 0, 0});
+}
+
 void SoundManagerKesh::ListFields(engine::Fields& f) const {
     f("MusicVolume", MusicVolume)("SfxVolume", SfxVolume)("soundOn", soundOn)("musicOn", musicOn)("sfxOn", sfxOn)
-     ("dB", dB)("gameSound", gameSound ? gameSound->name() : std::string())
+     ("dB", dB)("gameSfxAudio", gameSfxAudio)("gameSound", gameSound ? gameSound->name() : std::string())
      ("snapshot", audioMixer && audioMixer->currentSnapshot() ? audioMixer->currentSnapshot()->name() : std::string());
 }

@@ -36,6 +36,12 @@ public:
     void SoundOff();
     // One effect at a position, on its own short-lived object so effects overlap freely.
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip, engine::Vec3 position);
+    // The one source the race effects share (the race camera makes it at its start). A later
+    // call replaces the stored source.
+    engine::AudioSource* CreateGameSound(engine::GameObject& object, bool loop);
+    // A race effect once on the shared source, over whatever it already plays. Before any
+    // shared source exists it plays as a one-off effect at the origin instead of being lost.
+    void PlaySfxSound(const std::shared_ptr<engine::AudioClip>& clip);
 
     // 0..1 to mixer attenuation: 0 dB at 1, -dB just above 0, and -80 (silent) at 0.
     float dBVolume(float v) const;

@@ -19,6 +19,7 @@
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
 #include "ui/GameScreen.h"
+#include "ui/TouchControls.h"
 #include "ui/screens/MenuScreens.h"
 #include "ui/screens/OverlayBuilders.h"
 #include "ui/screens/RaceScreens.h"
@@ -98,6 +99,7 @@ void RegisterGame(engine::Application& app) {
     std::call_once(registered, [] {
         vehicle::RegisterVehicleComponents();
         camera::RegisterCameraComponents();
+        ui::RegisterTouchControls();
         RegisterPlain<GameController>("GameController");
         RegisterPlain<LoadingScreen>("LoadingScreen");
         RegisterPlain<ClickRelay>("ClickRelay");

@@ -1,20 +1,29 @@
 #include "ui/GameScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameController.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarInput.h"
 
 namespace {
 
 engine::GameObject* ObjectOf(const engine::Ref<engine::Text>& t) { return t ? &t->gameObject() : nullptr; }
 
+engine::RectTransform* RectOf(engine::GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; }
+
 }  // namespace
+
+// ---------------------------------------------------------------- clock
 
 void GameScreen::StartTimer() {
     timerRunning_ = true;
@@ -31,84 +40,16 @@ void GameScreen::ResetTimer() {
 std::string GameScreen::ClockText(double seconds) const {
     long long ms = std::llround(seconds * 1000.0);
     if (ms < 0) ms = 0;
+    // Hours are not shown: the minutes wrap at 60, as on the stopwatch this clock imitates.
     int minutes = int((ms / 60000) % 60);
     int secs = int((ms / 1000) % 60);
     int millis = int(ms % 1000);
     char buf[32];
-    GameController* gc = GameController::instance.get();
+    const GameController* gc = GameController::instance.get();
+    // A Time run is a race against the clock, so it shows the milliseconds too (unpadded).
     if (gc && gc->gameMode == gameModes::Time) std::snprintf(buf, sizeof buf, "%02d:%02d:%d", minutes, secs, millis);
     else std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
     return buf;
-}
-
-void GameScreen::OnEnable() {
-    engine::Tween::Cancel(ObjectOf(trickTxt));
-    engine::Tween::Cancel(ObjectOf(countDownTxt));
-    ResetTimer();
-    GameController* gc = GameController::instance.get();
-    int level = gc ? gc->currentLevel : 1;
-    int money = gc ? gc->totalMoney : 0;
-    int bots = gc ? gc->totalBots : 5;
-    bool race = !gc || gc->gameMode == gameModes::Race;
-    if (levelTxt) levelTxt->text = "Level " + std::to_string(level);
-    if (scoreTxt) scoreTxt->text = "$" + std::to_string(money);
-    if (timeTxt) timeTxt->text = "Time " + ClockText(0);
-    if (trickTxt)
-        if (auto* rt = trickTxt->gameObject().GetComponent<engine::RectTransform>()) rt->anchoredPosition = {0, 20};
-    if (countDownTxt) countDownTxt->text = "";
-    placeBarDotPos.assign(size_t(bots + 1), 0.f);
-    if (placeBar) {
-        placeBar->SetActive(race);
-        if (race) {
-            engine::GameObject* track = placeBar->GetChild(0);
-            engine::GameObject* dots = placeBar->GetChild(1);
-            auto* trackRect = track ? track->GetComponent<engine::RectTransform>() : nullptr;
-            placeBarSize_ = trackRect ? trackRect->rect().width : 0;
-            placeBarDots_ = dots;
-            if (dots)
-                for (size_t i = 0; i < dots->childCount(); ++i)
-                    if (auto* rt = dots->GetChild(i)->GetComponent<engine::RectTransform>()) rt->anchoredPosition = {0, 0};
-        }
-    }
-    if (mobileControls) mobileControls->SetActive(true);
-}
-
-void GameScreen::OnDisable() {
-    if (mobileControls) mobileControls->SetActive(false);
-}
-
-void GameScreen::StartGame() {
-    engine::Tween::Cancel(ObjectOf(countDownTxt));
-    count_ = countSeconds;
-    CountdownStep();
-}
-
-void GameScreen::CountdownStep() {
-    if (!gameObject().activeInHierarchy()) return;
-    GameController* gc = GameController::instance.get();
-    engine::EventLog::Emit("countdown", {{"text", count_ != 0 ? std::to_string(count_) : std::string("GO")}});
-    if (count_ != 0) {
-        if (countDownTxt) countDownTxt->text = std::to_string(count_);
-    } else {
-        if (countDownTxt) countDownTxt->text = "GO";
-        if (gc) gc->setGameRunning(true);
-        StartTimer();
-    }
-    engine::GameObject* owner = ObjectOf(countDownTxt);
-    if (owner) {
-        owner->transform.SetLocalScale({0.7f, 0.7f});
-        engine::Tween::ScaleLocal(owner, 1.f, 0.3f).SetEase(engine::Ease::Linear);
-    }
-    // Tied to the countdown text, so cancelling its tweens cancels the next step too.
-    engine::Tween::DelayedCall(owner, count_ != 0 ? 1.f : 0.3f, [this, ref = engine::Ref<GameScreen>(this)] {
-        if (!ref) return;
-        if (count_ == 0) {
-            if (countDownTxt) countDownTxt->text = "";
-            return;
-        }
-        --count_;
-        CountdownStep();
-    });
 }
 
 void GameScreen::PauseTimer() {
@@ -124,18 +65,6 @@ void GameScreen::ResumeTimer() {
     pausedTime_ += float(engine::Time::unscaledTime() - startPausedTime_);
 }
 
-void GameScreen::SetPlaceBarDotPos(int slot, float progress) {
-    if (slot < 0 || size_t(slot) >= placeBarDotPos.size()) return;
-    placeBarDotPos[size_t(slot)] = progress;
-}
-
-void GameScreen::FixedUpdate() {
-    GameController* gc = GameController::instance.get();
-    if (!gc || !gc->isGameRunning()) return;
-    UpdateClock();
-    if (scoreTxt) scoreTxt->text = "$" + std::to_string(gc->totalMoney);
-}
-
 void GameScreen::UpdateClock() {
     if (!timerRunning_) return;
     GameController* gc = GameController::instance.get();
@@ -145,8 +74,9 @@ void GameScreen::UpdateClock() {
         t = levelDuration - t;
         gameTime_ = float(t);
     }
-    if (levelDuration == 0 && t > 1800) {
-        engine::EventLog::Emit("time_limit");
+    if (levelDuration == 0 && t > kCountUpLimit) {
+        // A run left standing this long is abandoned: lost, like a crash, and the text stays.
+        if (gc && !gc->isGameEnded()) engine::EventLog::Emit("time_limit", {{"limit", kCountUpLimit}});
         if (gc) gc->GameOver(0.5f);
         return;
     }
@@ -155,17 +85,178 @@ void GameScreen::UpdateClock() {
         if (timeTxt) timeTxt->text = "Time " + ClockText(t);
     } else if (levelDuration > 0) {
         gameTime_ = 0;
-        engine::EventLog::Emit("time_limit");
+        if (gc && !gc->isGameEnded()) engine::EventLog::Emit("time_limit", {{"limit", levelDuration}});
         if (gc) gc->GameOver(0.5f);
     }
 }
 
+// ---------------------------------------------------------------- activation
+
+void GameScreen::OnEnable() {
+    engine::Tween::Cancel(ObjectOf(trickTxt));
+    engine::Tween::Cancel(ObjectOf(countDownTxt));
+    ResetTimer();
+    GameController* gc = GameController::instance.get();
+    const int level = gc ? gc->currentLevel : 1;
+    const int money = gc ? gc->totalMoney : 0;
+    const int bots = gc ? gc->totalBots : 5;
+    const bool race = !gc || gc->gameMode == gameModes::Race;
+    if (levelTxt) levelTxt->text = "Level " + std::to_string(level);
+    if (scoreTxt) scoreTxt->text = "$" + std::to_string(money);
+    if (timeTxt) timeTxt->text = "Time " + ClockText(0);
+    if (auto* rt = RectOf(ObjectOf(trickTxt))) rt->anchoredPosition = {0, 20};
+    if (countDownTxt) countDownTxt->text = "";
+    // Every mode gets the array: the cars write their entry whatever the mode.
+    placeBarDotPos.assign(size_t(bots + 1), 0.f);
+    sinceProgress_ = 0;
+    if (placeBar) {
+        placeBar->SetActive(race);
+        if (race) {
+            engine::GameObject* track = placeBar->GetChild(0);
+            auto* trackRect = RectOf(track);
+            placeBarSize_ = trackRect ? trackRect->rect().width : 0;
+            placeBarDots_ = placeBar->GetChild(1);
+            if (placeBarDots_)
+                for (size_t i = 0; i < placeBarDots_->childCount(); ++i)
+                    if (auto* rt = RectOf(placeBarDots_->GetChild(i))) rt->anchoredPosition = {0, 0};
+        }
+    }
+    if (mobileControls) mobileControls->SetActive(true);
+}
+
+void GameScreen::OnDisable() {
+    if (mobileControls) mobileControls->SetActive(false);
+}
+
+// ---------------------------------------------------------------- countdown
+
+void GameScreen::StartGame() {
+    engine::Tween::Cancel(ObjectOf(countDownTxt));
+    count_ = countSeconds;
+    CountdownStep();
+}
+
+void GameScreen::CountdownStep() {
+    // Left the level while counting: this countdown is abandoned, the next level starts its own.
+    if (!gameObject().activeInHierarchy()) return;
+    GameController* gc = GameController::instance.get();
+    const std::string shown = count_ != 0 ? std::to_string(count_) : std::string("GO");
+    engine::EventLog::Emit("countdown", {{"text", shown}});
+    if (countDownTxt) countDownTxt->text = shown;
+    if (count_ == 0) {
+        if (gc) gc->setGameRunning(true);
+        StartTimer();
+    }
+    engine::GameObject* owner = ObjectOf(countDownTxt);
+    if (owner) {
+        owner->transform.SetLocalScale({0.7f, 0.7f});
+        engine::Tween::ScaleLocal(owner, 1.f, 0.3f).SetEase(engine::Ease::Linear);
+    }
+    // Tied to the countdown text (on scaled time), so cancelling its tweens cancels the next
+    // step too, and a pause freezes the countdown with every other tween.
+    engine::Tween::DelayedCall(owner, count_ != 0 ? 1.f : 0.3f, [ref = engine::Ref<GameScreen>(this)] {
+        if (!ref) return;
+        if (ref->count_ == 0) {
+            if (ref->countDownTxt) ref->countDownTxt->text = "";
+            return;
+        }
+        --ref->count_;
+        ref->CountdownStep();
+    });
+}
+
+// ---------------------------------------------------------------- announcements
+
+void GameScreen::ShowTrickText(const std::string& val) {
+    engine::GameObject* owner = ObjectOf(trickTxt);
+    if (!owner) return;
+    // A new stunt replaces the one still on screen, with its whole animation.
+    engine::Tween::Cancel(owner);
+    trickTxt->text = val;
+    engine::RectTransform* rt = RectOf(owner);
+    if (!rt) return;
+    rt->anchoredPosition = {0, -130};
+    engine::Ref<engine::RectTransform> r(rt);
+    auto getY = [r] { return r ? r->anchoredPosition.y : 0.f; };
+    auto setY = [r](float y) {
+        if (r) r->anchoredPosition.y = y;
+    };
+    engine::Tween::To(owner, getY, setY, -150.f, 0.4f).SetEase(engine::Ease::OutElastic);
+    engine::Tween::To(owner, getY, setY, 20.f, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.5f);
+}
+
+// ---------------------------------------------------------------- position bar
+
+void GameScreen::SetPlaceBarDotPos(int slot, float progress) {
+    if (slot < 0 || size_t(slot) >= placeBarDotPos.size()) return;
+    placeBarDotPos[size_t(slot)] = progress;
+}
+
+void GameScreen::UpdateDotPosition() {
+    const GameController* gc = GameController::instance.get();
+    if (gc && gc->gameMode != gameModes::Race) return;
+    if (!placeBarDots_) return;
+    // A dot beyond the cars (more dots than slots) has no progress to show and stays put.
+    const size_t n = std::min(placeBarDots_->childCount(), placeBarDotPos.size());
+    for (size_t i = 0; i < n; ++i) {
+        dotPos_ = {placeBarDotPos[i] * placeBarSize_, 0};
+        if (auto* rt = RectOf(placeBarDots_->GetChild(i))) rt->anchoredPosition = dotPos_;
+    }
+}
+
+// ---------------------------------------------------------------- controls
+
+void GameScreen::Relay(engine::Button* button, bool down) {
+    if (!button) return;
+    if (auto* input = dynamic_cast<CarInput*>(ci.get())) input->OnClick(button->gameObject().name, down);
+}
+
+void GameScreen::OnButtonDown(engine::Button* button) { Relay(button, true); }
+
+void GameScreen::OnButtonUp(engine::Button* button) { Relay(button, false); }
+
+// ---------------------------------------------------------------- per physics step
+
+void GameScreen::FixedUpdate() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || !gc->isGameRunning()) return;
+    UpdateClock();
+    UpdateDotPosition();
+    if (scoreTxt) scoreTxt->text = "$" + std::to_string(gc->totalMoney);
+    sinceProgress_ += engine::Time::fixedDeltaTime();
+    if (sinceProgress_ >= kProgressInterval) {
+        sinceProgress_ -= kProgressInterval;
+        EmitProgress();
+    }
+}
+
+// Where every car of the race is, for the log of a scripted or recorded run.
+void GameScreen::EmitProgress() const {
+    nlohmann::json cars = nlohmann::json::array();
+    auto& scenes = engine::Application::Get().scenes();
+    for (engine::Scene* scene : {scenes.activeScene(), &scenes.persistentScene()}) {
+        if (!scene) continue;
+        for (const auto& root : scene->roots()) {
+            for (CarController* car : root->GetComponentsInChildren<CarController>()) {
+                const engine::GameObject* body = car->car_body ? &car->car_body->gameObject() : &car->gameObject();
+                const float x = body->transform.position().x;
+                cars.push_back({{"slot", car->botNr}, {"x", std::round(x * 100.f) / 100.f}});
+            }
+        }
+        if (scene == &scenes.persistentScene()) break;
+    }
+    engine::EventLog::Emit("progress", {{"cars", cars}});
+}
+
 void GameScreen::ListFields(engine::Fields& f) const {
+    std::vector<std::string> nitro;
+    for (const auto& s : nitroBar) nitro.push_back(s ? engine::DescribeComponent(s.get()) : std::string());
     f("levelTxt", levelTxt ? levelTxt->text : std::string())("timeTxt", timeTxt ? timeTxt->text : std::string())
-     ("scoreTxt", scoreTxt ? scoreTxt->text : std::string())
-     ("countDownTxt", countDownTxt ? countDownTxt->text : std::string())("countSeconds", countSeconds)
-     ("placeBarDotPos", placeBarDotPos)("levelDuration", levelDuration)("timeSpan", double(timeSpanMs_) / 1000.0)
-     ("startTime", startTime_)("gameTime", gameTime_)("startPausedTime", startPausedTime_)("pausedTime", pausedTime_)
-     ("timerRunning", timerRunning_)("count", count_)("placeBarSize", placeBarSize_)("mobileControls", mobileControls)
-     ("ci", ci);
+     ("scoreTxt", scoreTxt ? scoreTxt->text : std::string())("trickTxt", trickTxt ? trickTxt->text : std::string())
+     ("nitroBar", nitro)("placeBar", placeBar)("countDownTxt", countDownTxt ? countDownTxt->text : std::string())
+     ("countSeconds", countSeconds)("placeBarDotPos", placeBarDotPos)("levelDuration", levelDuration)
+     ("timeSpan", double(timeSpanMs_) / 1000.0)("startTime", startTime_)("gameTime", gameTime_)
+     ("startPausedTime", startPausedTime_)("pausedTime", pausedTime_)("timerRunning", timerRunning_)("count", count_)
+     ("placeBarSize", placeBarSize_)("placeBarDots", placeBarDots_)("mobileControls", mobileControls)("ci", ci)
+     ("dotPos", std::vector<float>{dotPos_.x, dotPos_.y});
 }

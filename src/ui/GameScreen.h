@@ -1,6 +1,8 @@
 // The in-race display: level, money and clock labels, the start countdown that sets the game
-// running at "GO", the race clock (paused and resumed with the game), the position bar's data
-// and the group of on-screen driving controls.
+// running at "GO", the race clock (paused and resumed with the game, ending the run when a
+// level's time limit runs out), the position bar, the nitro gauges the player's nitro fills,
+// the stunt announcement, and the on-screen driving controls whose presses it relays to the
+// player car's input.
 #pragma once
 
 #include <string>
@@ -8,20 +10,30 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Vector.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 class GameScreen : public engine::ComponentOf<GameScreen, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(GameScreen)
 
+    // A count-up clock ends the run once it passes this many seconds.
+    static constexpr double kCountUpLimit = 1800;
+    // How often the race's progress goes to the event log, in seconds of race.
+    static constexpr float kProgressInterval = 1;
+
     engine::Ref<engine::Text> levelTxt;
     engine::Ref<engine::Text> timeTxt;
     engine::Ref<engine::Text> scoreTxt;
-    engine::Ref<engine::Text> trickTxt;
+    engine::Ref<engine::Text> trickTxt;  // rests at anchored (0, 20) between announcements
+    // Written by the player's nitro only (its maximum and value); the display never sets them.
+    std::vector<engine::Ref<engine::Slider>> nitroBar;
     engine::Ref<engine::GameObject> placeBar;  // child 0: the track, child 1: the car dots
     engine::Ref<engine::Text> countDownTxt;
     int countSeconds = 3;
-    // Progress of each car along the road (0 to 1), by its slot.
+    // Progress of each car along the road (0 to 1), by its slot; each car writes its own.
     std::vector<float> placeBarDotPos;
     float levelDuration = 0;  // seconds; 0: the clock counts up
     engine::Ref<engine::GameObject> mobileControls;
@@ -30,18 +42,28 @@ public:
 
     // Starts the countdown "3", "2", "1", "GO".
     void StartGame();
+    // Announces a stunt ("FRONTFLIP!", "BACKFLIP!"): it drops in, springs, and slides away.
+    void ShowTrickText(const std::string& val);
     // Stops the clock and hands its value to the game state's run time.
     void PauseTimer();
     // Runs the clock on without counting the pause.
     void ResumeTimer();
     void StartTimer();
     void ResetTimer();
+    // Moves each dot of the position bar to its car's progress.
+    void UpdateDotPosition();
+    // A press or release of a driving control, passed to the player car's input by the
+    // control's object name. Ignored while there is no player car.
+    void OnButtonDown(engine::Button* button);
+    void OnButtonUp(engine::Button* button);
     // A car's progress; a slot outside the bar (a ghost's, outside a race) writes nothing.
     void SetPlaceBarDotPos(int slot, float progress);
 
+    long long timeSpanMs() const { return timeSpanMs_; }
     float gameTime() const { return gameTime_; }
     bool timerRunning() const { return timerRunning_; }
     int count() const { return count_; }
+    float placeBarSize() const { return placeBarSize_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -51,6 +73,8 @@ public:
 private:
     void CountdownStep();
     void UpdateClock();
+    void Relay(engine::Button* button, bool down);
+    void EmitProgress() const;
     std::string ClockText(double seconds) const;
 
     long long timeSpanMs_ = 0;
@@ -62,4 +86,6 @@ private:
     int count_ = 0;
     float placeBarSize_ = 0;
     engine::Ref<engine::GameObject> placeBarDots_;
+    engine::Vec2 dotPos_{0, 0};
+    float sinceProgress_ = 0;  // race seconds since the last progress event
 };

@@ -1,7 +1,9 @@
 #include "ui/screens/RaceScreens.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Slider.h"
 #include "ui/GameScreen.h"
+#include "ui/TouchControls.h"
 #include "ui/screens/ScreenLayout.h"
 
 using engine::Color;
@@ -16,20 +18,6 @@ using Style = ScreenLayout::ButtonStyle;
 namespace screens {
 
 namespace {
-
-// A pedal or tilt control of the touch driving controls.
-GameObject* Control(GameObject* parent, const std::string& name, const std::string& glyph, Vec2 anchor, Vec2 size,
-                    Vec2 position, Color color, float fontSize) {
-    GameObject* o = L::Pinned(parent, name, anchor, size, position);
-    auto& img = o->AddComponent<Image>();
-    img.shape = ImageShape::RoundedRectangle;
-    img.cornerRadius = 18;
-    img.color = color;
-    img.outlineWidth = 3;
-    img.outlineColor = Color(1, 1, 1, 0.7f);
-    L::Label(o, "Glyph", glyph, fontSize, {0.5f, 0.5f}, size);
-    return o;
-}
 
 // The dimmed backdrop and centre panel of the pause and result screens.
 GameObject* Dialog(GameObject* screen, const std::string& title, Color titleColor) {
@@ -62,59 +50,101 @@ GameObject* BuildGameScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, "GameScreen");
     auto& hud = s->AddComponent<GameScreen>();
 
-    // Top bar: level, clock and money, with the pause button at the right.
-    auto& bar = L::Shape(s, "TopBar", ImageShape::RoundedRectangle, Color(0.05f, 0.08f, 0.16f, 0.55f), {0.5f, 1.f},
-                         {620, 52}, {0, -34});
+    // The driving controls first, so every label and gauge below draws over them. They sit in
+    // the lower corners, under the thumbs, whatever the aspect ratio.
+    hud.mobileControls = ui::BuildTouchControls(s);
+
+    // Top bar: level, clock and money, with the pause button at the right. 560 units wide, it
+    // leaves room for the pause button on the narrowest screen we run on (4:3, 800 units).
+    auto& bar = L::Shape(s, "TopBar", ImageShape::RoundedRectangle, Color(0.05f, 0.08f, 0.16f, 0.6f), {0.5f, 1.f},
+                         {560, 52}, {0, -34});
     bar.cornerRadius = 20;
     GameObject* b = &bar.gameObject();
-    hud.levelTxt = &L::Label(b, "LevelTxt", "Level 1", 24, {0.f, 0.5f}, {170, 44}, {22, 0}, TextAnchor::MiddleLeft);
-    hud.timeTxt = &L::Label(b, "TimeTxt", "Time 00:00", 26, {0.5f, 0.5f}, {220, 44}, {0, 0});
-    hud.scoreTxt = &L::Label(b, "ScoreTxt", "$0", 26, {1.f, 0.5f}, {170, 44}, {-22, 0}, TextAnchor::MiddleRight);
+    hud.levelTxt = &L::Label(b, "LevelTxt", "Level 1", 24, {0.f, 0.5f}, {150, 44}, {20, 0}, TextAnchor::MiddleLeft);
+    hud.timeTxt = &L::Label(b, "TimeTxt", "Time 00:00", 26, {0.5f, 0.5f}, {240, 44}, {0, 0});
+    hud.scoreTxt = &L::Label(b, "ScoreTxt", "$0", 26, {1.f, 0.5f}, {150, 44}, {-20, 0}, TextAnchor::MiddleRight);
     hud.scoreTxt->color = L::Palette::gold;
     L::RoundButton(s, "toPauseScreenButton", "II", "", {1.f, 1.f}, {-46, -42}, Style::Dark, 58);
 
-    // The position bar of a race: a track and one dot per car, the player's last.
-    GameObject* placeBar = L::Pinned(s, "PlaceBar", {0.5f, 1.f}, {460, 24}, {0, -86});
+    // The position bar of a race: a track with start and finish posts and one dot per car
+    // slot, the bots small and the player's (the last) larger, white-ringed and drawn on top.
+    constexpr float kTrack = 440;
+    GameObject* placeBar = L::Pinned(s, "PlaceBar", {0.5f, 1.f}, {kTrack, 30}, {0, -82});
     hud.placeBar = placeBar;
-    auto& track = L::Shape(placeBar, "Track", ImageShape::RoundedRectangle, Color(1, 1, 1, 0.35f), {0.5f, 0.5f},
-                           {460, 8});
+    auto& track = L::Shape(placeBar, "Track", ImageShape::RoundedRectangle, Color(1, 1, 1, 0.4f), {0.5f, 0.5f},
+                           {kTrack, 8});
     track.cornerRadius = 4;
-    GameObject* dots = L::Pinned(placeBar, "Dots", {0.f, 0.5f}, {460, 24});
+    track.outlineWidth = 2;
+    track.outlineColor = L::Palette::ink.WithAlpha(0.6f);
+    // The posts belong to the track, so the dots (child 1) draw over them.
+    L::Shape(&track.gameObject(), "StartPost", ImageShape::Rectangle, Color(1, 1, 1, 0.85f), {0.f, 0.5f}, {4, 22});
+    auto& finish = L::Shape(&track.gameObject(), "FinishPost", ImageShape::Rectangle, L::Palette::ink, {1.f, 0.5f},
+                            {8, 22});
+    finish.outlineWidth = 2;
+    finish.outlineColor = Color(1, 1, 1, 0.85f);
+    GameObject* dots = L::Pinned(placeBar, "Dots", {0.f, 0.5f}, {kTrack, 30});
     L::Rect(dots).pivot = {0, 0.5f};
-    const Color dotColors[] = {Color::Hex(0x4dabf7), Color::Hex(0x69db7c), Color::Hex(0xffd43b),
-                               Color::Hex(0xda77f2), Color::Hex(0xff922b), Color::Hex(0xff3b3b)};
+    const Color botColors[] = {Color::Hex(0x4dabf7), Color::Hex(0x69db7c), Color::Hex(0xffd43b),
+                               Color::Hex(0xda77f2), Color::Hex(0xff922b)};
     for (int i = 0; i < 6; ++i) {
-        auto& dot = L::Shape(dots, "Dot" + std::to_string(i), ImageShape::Circle, dotColors[i], {0.f, 0.5f},
-                             i == 5 ? Vec2(22, 22) : Vec2(16, 16));
-        dot.outlineWidth = 2;
-        dot.outlineColor = L::Palette::ink;
+        const bool player = i == 5;
+        auto& dot = L::Shape(dots, "Dot" + std::to_string(i), ImageShape::Circle,
+                             player ? Color::Hex(0xff3b3b) : botColors[i], {0.f, 0.5f},
+                             player ? Vec2(26, 26) : Vec2(16, 16));
+        L::Rect(&dot.gameObject()).pivot = {0.5f, 0.5f};  // the dot's centre marks the car
+        dot.outlineWidth = player ? 4 : 2;
+        dot.outlineColor = player ? Color(1, 1, 1, 1) : L::Palette::ink;
     }
 
-    // Countdown and stunt announcements.
+    // Nitro gauges: a slim one under the position bar for a glance at the road, and a tall
+    // one beside the nitro button for the thumb that fires it. The player's nitro fills both.
+    auto gauge = [&](const std::string& name, Vec2 anchor, Vec2 size, Vec2 position, engine::SliderDirection dir) {
+        GameObject* o = L::Pinned(s, name, anchor, size, position);
+        auto& back = o->AddComponent<Image>();
+        back.shape = ImageShape::RoundedRectangle;
+        back.cornerRadius = 6;
+        back.color = Color(0.05f, 0.08f, 0.16f, 0.6f);
+        back.outlineWidth = 2;
+        back.outlineColor = Color(1, 1, 1, 0.6f);
+        back.raycastTarget = false;
+        GameObject* fill = o->CreateChild("Fill");
+        L::Rect(fill).Stretch({3, 3}, {3, 3});
+        auto& f = fill->AddComponent<Image>();
+        f.shape = ImageShape::RoundedRectangle;
+        f.cornerRadius = 4;
+        f.color = Color::Hex(0x74e0ff);
+        f.gradient = true;
+        f.gradientBottom = Color::Hex(0x1c9fd6);
+        f.raycastTarget = false;
+        auto& slider = o->AddComponent<engine::Slider>();
+        slider.interactable = false;  // a gauge, not a control: touches pass to the buttons
+        slider.direction = dir;
+        slider.fillRect = &L::Rect(fill);
+        slider.SetMaxValue(1);
+        slider.SetValue(1);
+        hud.nitroBar.emplace_back(&slider);
+        return o;
+    };
+    GameObject* topGauge = gauge("NitroBarTop", {0.5f, 1.f}, {180, 14}, {0, -112}, engine::SliderDirection::LeftToRight);
+    L::Label(topGauge, "Caption", "N2O", 14, {0.f, 0.5f}, {40, 20}, {-44, 0}, TextAnchor::MiddleRight, true,
+             L::Palette::textSoft);
+    using T = ui::TouchLayout;
+    gauge("NitroBarSide", {1.f, 0.f}, {20, T::kNitro},
+          {-(T::kMargin + T::kPedalWidth + T::kGap), T::kMargin + T::kAccelHeight + T::kGap},
+          engine::SliderDirection::BottomToTop);
+
+    // Countdown and stunt announcements, over the road in the middle of the screen.
     auto& count = L::Label(s, "CountDownTxt", "", 130, {0.5f, 0.5f}, {400, 160}, {0, 40});
     count.color = L::Palette::gold;
     count.outlineWidth = 5;
     count.outlineColor = Color::Hex(0x6b2d00);
     hud.countDownTxt = &count;
+    // Anchored at the top: it rests above the screen at (0, 20) and drops in to (0, -150).
     auto& trick = L::Label(s, "TrickTxt", "", 48, {0.5f, 1.f}, {500, 70}, {0, 20});
     trick.color = Color::Hex(0x8ce99a);
     trick.outlineWidth = 3;
     trick.outlineColor = L::Palette::ink;
     hud.trickTxt = &trick;
-
-    // The touch driving controls: tilt at the left, pedals and nitro at the right.
-    GameObject* controls = L::Node(s, "MobileControls");
-    hud.mobileControls = controls;
-    Control(controls, "leftButton", "<", {0.f, 0.f}, {100, 100}, {80, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f), 44);
-    Control(controls, "rightButton", ">", {0.f, 0.f}, {100, 100}, {200, 80}, Color(0.15f, 0.2f, 0.35f, 0.55f), 44);
-    Control(controls, "brakeButton", "BRAKE", {1.f, 0.f}, {110, 110}, {-220, 78}, Color(0.75f, 0.15f, 0.15f, 0.6f), 24);
-    Control(controls, "accelButton", "GAS", {1.f, 0.f}, {110, 150}, {-90, 98}, Color(0.15f, 0.6f, 0.2f, 0.6f), 30);
-    auto& nitro = L::Shape(controls, "nitroButton", ImageShape::Circle, Color(0.95f, 0.45f, 0.1f, 0.65f), {1.f, 0.f},
-                           {84, 84}, {-103, 268});
-    nitro.raycastTarget = true;
-    nitro.outlineWidth = 3;
-    nitro.outlineColor = Color(1, 1, 1, 0.7f);
-    L::Label(&nitro.gameObject(), "Glyph", "N2O", 22, {0.5f, 0.5f}, {84, 84});
     return s;
 }
 
