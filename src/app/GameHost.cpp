@@ -60,6 +60,19 @@ private:
     engine::UIModule& ui_;
 };
 
+// F11 switches the window between fullscreen and windowed.
+class FullscreenKey final : public engine::EngineModule {
+public:
+    FullscreenKey(engine::Input& input, engine::RenderModule& render) : input_(input), render_(render) {}
+    void BeginFrame() override {
+        if (input_.GetKeyDown("F11")) render_.ToggleFullscreen();
+    }
+
+private:
+    engine::Input& input_;
+    engine::RenderModule& render_;
+};
+
 // Headless runs draw only the frames that are looked at: drawing is switched off again after
 // the frame a screenshot was taken in.
 class DrawOnDemand final : public engine::EngineModule {
@@ -137,6 +150,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
     if (!options_.render) ui_->layoutEveryFrame = false;
     a.AddModule<MenuNavigation>(*input_, *ui_);
+    if (render_ && !options_.headless) a.AddModule<FullscreenKey>(*input_, *render_);
     os_ = &a.AddModule<OsServices>();
     if (render_) os_->AttachRenderer(*render_);
     pointers_ = std::make_unique<UiPointers>(*ui_);

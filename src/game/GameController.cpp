@@ -154,7 +154,21 @@ void GameController::OnDestroy() {
 
 void GameController::Update() {
     auto* input = engine::Input::Current();
-    if (!input || !input->BackKeyDown()) return;
+    if (!input) return;
+    // Desktop pause keys: P or the pad's Start pause a race and resume it from the pause
+    // screen; Escape pauses a race that is on. Everywhere else Escape is the back key.
+    engine::GameObject* hud = GetScreen("GameScreen");
+    bool racing = hud && hud->activeSelf() && !isGameEnded() && !pauseOn;
+    if (input->GetKeyDown("P") || input->GetButtonDown(engine::PadButton::Start)) {
+        if (racing) OnClickBtnName(std::string("toPauseScreenButton"));
+        else if (pauseOn) OnClickBtnName(std::string("unpauseButton"));
+        return;
+    }
+    if (!input->BackKeyDown()) return;
+    if (racing) {
+        OnClickBtnName(std::string("toPauseScreenButton"));
+        return;
+    }
     float now = float(engine::Time::time());
     if (now < exitButtonTime) {
         OnClickBtnName(std::string("ExitButton"));

@@ -92,3 +92,22 @@ TEST(CommandLineRuns, HeadlessRunStopsAfterItsBound) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("60 frames"), std::string::npos) << r.output;
 }
+
+TEST(ScriptedPlay, PauseKeysPauseAndResumeARace) {
+    TempDir dir;
+    WriteFile(dir.File("play.json"), R"({"frame_dt": 0.0333333, "steps": [
+        {"wait": 5.0}, {"click": "playGameButton"}, {"wait": 4},
+        {"key_down": "P"}, {"wait_frames": 2}, {"key_up": "P"}, {"wait": 1},
+        {"key_down": "P"}, {"wait_frames": 2}, {"key_up": "P"}, {"wait": 1},
+        {"key_down": "Escape"}, {"wait_frames": 2}, {"key_up": "Escape"}, {"wait": 1},
+        {"quit": true}]})");
+    auto r = RunGame({"--script", dir.File("play.json"), "--events", dir.File("log.jsonl"), "--data-dir", dir.File("data")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> seen;
+    for (auto& e : ReadEvents(dir.File("log.jsonl"))) {
+        std::string ev = e["event"];
+        if (ev == "pause" || ev == "unpause" || ev == "toast" || ev == "quit") seen.push_back(ev);
+    }
+    // P pauses, P resumes, Escape during the race pauses (no "Tap again to exit").
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause", "unpause", "pause"}));
+}
