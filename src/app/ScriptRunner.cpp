@@ -7,9 +7,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/WheelJoint2D.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UIModule.h"
+#include "vehicle/CarController.h"
 
 namespace app {
 
@@ -126,6 +128,36 @@ nlohmann::json ScriptRunner::DumpState(GameHost& host) {
     for (auto& s : a.scenes().loadedScenes())
         for (auto& r : s->roots()) walk(*r);
     for (auto& [type, list] : byType) out[type] = list.size() == 1 ? list[0] : nlohmann::json(list);
+
+    // Every car of the race, with its pose, its motor and the fields of each of its behaviours.
+    nlohmann::json cars = nlohmann::json::array();
+    std::function<void(engine::GameObject&)> findCars = [&](engine::GameObject& o) {
+        if (!o.live()) return;
+        if (auto* cc = o.GetComponent<CarController>()) {
+            nlohmann::json car;
+            car["object"] = o.name;
+            car["slot"] = cc->botNr;
+            car["type"] = int(cc->carType);
+            car["car"] = cc->carNr;
+            car["position"] = {o.transform.position().x, o.transform.position().y};
+            car["angle"] = o.transform.rotation();
+            auto joints = o.GetComponents<engine::WheelJoint2D>();
+            car["motorSpeed"] = joints.empty() ? 0.f : joints.front()->motor().motorSpeed;
+            for (auto& c : o.components())
+                if (auto* b = dynamic_cast<engine::Behaviour*>(c.get())) {
+                    nlohmann::json fields = nlohmann::json::object();
+                    engine::Fields f(fields);
+                    b->ListFields(f);
+                    car[std::string(b->TypeName())] = fields;
+                }
+            cars.push_back(std::move(car));
+            return;
+        }
+        for (size_t i = 0; i < o.childCount(); ++i) findCars(*o.GetChild(i));
+    };
+    for (auto& sc : a.scenes().loadedScenes())
+        for (auto& r : sc->roots()) findCars(*r);
+    out["cars"] = cars;
     if (a.dumpExtra) a.dumpExtra(out);
     return out;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/RunBinary.h"
@@ -110,4 +111,26 @@ TEST(ScriptedPlay, PauseKeysPauseAndResumeARace) {
     }
     // P pauses, P resumes, Escape during the race pauses (no "Tap again to exit").
     EXPECT_EQ(seen, (std::vector<std::string>{"pause", "unpause", "pause"}));
+}
+
+TEST(ScriptedPlay, ADumpDuringARaceListsEveryCarWithItsBehaviours) {
+    TempDir dir;
+    WriteFile(dir.File("play.json"), R"({"frame_dt": 0.0333333, "steps": [
+        {"wait": 5.0}, {"click": "playGameButton"}, {"wait": 6},
+        {"dump": ")" + dir.File("state.json") + R"("}, {"quit": true}]})");
+    auto r = RunGame({"--script", dir.File("play.json"), "--data-dir", dir.File("data")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dir.File("state.json"));
+    auto state = nlohmann::json::parse(in);
+    ASSERT_EQ(state["cars"].size(), 6u);
+    std::set<int> slots;
+    for (auto& car : state["cars"]) {
+        slots.insert(car["slot"].get<int>());
+        EXPECT_TRUE(car.contains("position") && car.contains("angle") && car.contains("motorSpeed"));
+        EXPECT_TRUE(car["CarController"].contains("engineSpeedForward")) << car.dump();
+        EXPECT_TRUE(car.contains("CarInput") && car.contains("CarBoost") && car.contains("CarFlipDetect"));
+    }
+    EXPECT_EQ(slots, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(state["GameScreen"].contains("timeTxt"));
+    EXPECT_TRUE(state["CameraController"].contains("targetBody"));
 }
