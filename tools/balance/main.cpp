@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
         raw["levels"].push_back({{"level", level}, {"cars", row.all}});
         rows.push_back(std::move(row));
     }
-    // Upgrades: every model with full upgrades against the same model without, on a mid level.
-    const int upgradeLevel = 12;
+    // Upgrades: every model with full upgrades against the same model without, on the last level
+    // without a clock (a clock set for the best car would leave most models at no wins either way).
+    const int upgradeLevel = 4;
     std::vector<std::pair<nlohmann::json, nlohmann::json>> upgrades;
     for (int car = 1; car <= 9; ++car) {
         app::SimOptions o;

@@ -304,15 +304,26 @@ LevelParams LevelGenerator::ParamsFor(int level) {
     p.maxSlope = 12 + 21 * t;
     p.segmentMin = 30 - 10 * t;
     p.segmentMax = 70 - 25 * t;
-    p.topSpeed = 20 + 12 * t;
+    p.topSpeed = 22 + 14 * t;  // the fastest car with nitro: crests this fast keep their wheels down
     p.jumps = 1 + level / 3;
     // The slowest bot of the first levels (about 11 m/s) clears only small gaps: pits from level 5.
     p.pits = level >= 5;
-    p.gap = p.pits ? 4 + 8 * (level - 5) / 25.0 : 0;
-    p.rampAngle = 12 + 8 * t;
+    // Gaps stay within what the slowest bot of the late levels (about 14 m/s) clears from the ramp.
+    p.gap = p.pits ? 4 + 3 * (level - 5) / 25.0 : 0;
+    p.rampAngle = 14 + 7 * t;
     p.lip = 2;
     p.coinEvery = 60;
-    p.timeLimit = level % 5 == 0 ? std::round((p.length / 8 + 30) / 5) * 5 : 0;
+    // From level 6 the clock is the challenge: the bots' handicap stops shrinking there, and a
+    // player who keeps clear of them still has to drive the best car they could own by then
+    // almost cleanly. The par speeds were measured with the race simulator (mean finish time of
+    // that car with 8 % slack at level 6 shrinking to 3 % at level 30, then nudged level by level
+    // from the measured win rate), so a level's limit must be measured again when its ground changes.
+    static constexpr double kParSpeed[kLevels] = {
+        0.00, 0.00, 0.00, 0.00, 0.00, 19.66, 20.37, 22.33, 23.44, 22.88,
+        26.52, 27.21, 26.40, 27.66, 30.83, 31.95, 31.32, 32.83, 33.96, 31.98,
+        31.73, 32.68, 33.69, 33.52, 33.84, 34.66, 35.14, 34.65, 36.34, 33.32};
+    double par = kParSpeed[level - 1];
+    p.timeLimit = par > 0 ? std::ceil(p.length / par) : 0;
     p.theme = (level - 1) / 5;
     return p;
 }
