@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -16,7 +17,10 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/ChainCollider2D.h"
 #include "game/GameController.h"
+#include "vehicle/CarController.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
 
@@ -175,6 +179,16 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
     gc->currentLevel = o.level;
     gc->InitiateGame(o.level);
 
+    // The lowest point of the ground: a car far below it has fallen through the world.
+    float lowestGround = 1e9f;
+    std::set<const CarController*> fallen;
+    auto findGround = [&](engine::GameObject& root, auto&& self) -> void {
+        for (auto* chain : root.GetComponents<engine::ChainCollider2D>())
+            if (root.layer == engine::Layers::Ground)
+                for (auto p : chain->points) lowestGround = std::min(lowestGround, root.transform.TransformPoint(p).y);
+        for (size_t i = 0; i < root.childCount(); ++i) self(*root.GetChild(i), self);
+    };
+
     double dt = o.frameDt > 0 ? o.frameDt : (a.time().targetFrameRate > 0 ? 1.0 / a.time().targetFrameRate : 1.0 / 60);
     bool piloted = false;
     double goTime = -1;
@@ -182,6 +196,14 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
     bool ended = false;
     while (!ended && !a.quitRequested() && a.time().time < kRaceLimit + 60) {
         a.Step(dt);
+        if (lowestGround > 1e8f && gc->isLoaded)
+            if (auto* scene = a.scenes().activeScene())
+                for (auto& root : scene->roots()) findGround(*root, findGround);
+        if (a.time().frameCount % 30 == 0 && lowestGround < 1e8f)
+            if (auto* scene = a.scenes().activeScene())
+                for (auto& root : scene->roots())
+                    if (auto* cc = root->GetComponent<CarController>())
+                        if (root->transform.position().y < lowestGround - 20 && fallen.insert(cc).second) ++r.fellThrough;
         if (!piloted) {
             if (engine::GameObject* player = gc->player.get())
                 if (auto* input = player->GetComponent<CarInput>()) {
@@ -254,12 +276,13 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs)
     s["seed"] = o.seed;
     int n = 0, wins = 0, deaths = 0, timeouts = 0, failed = 0, finishes = 0;
     double timeSum = 0, coins = 0, flips = 0, botsDied = 0;
+    int fellThrough = 0;
     std::array<int, 7> places{};
     nlohmann::json races = nlohmann::json::array();
     for (auto& r : rs) {
         races.push_back({{"seed", r.seed}, {"win", r.win}, {"place", r.place}, {"death", r.death}, {"timedOut", r.timedOut},
                          {"finishTime", r.finishTime}, {"coins", r.coins}, {"flips", r.flips}, {"botsDied", r.botsDied},
-                         {"failed", r.failed}, {"error", r.error}});
+                         {"fellThrough", r.fellThrough}, {"failed", r.failed}, {"error", r.error}});
         if (r.failed) { ++failed; continue; }
         ++n;
         wins += r.win;
@@ -275,6 +298,7 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs)
         coins += r.coins;
         flips += r.flips;
         botsDied += r.botsDied;
+        fellThrough += r.fellThrough;
     }
     s["races"] = n;
     s["failed"] = failed;
@@ -287,6 +311,7 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs)
     s["meanCoins"] = n ? coins / n : 0.0;
     s["meanFlips"] = n ? flips / n : 0.0;
     s["botsDiedPerRace"] = n ? botsDied / n : 0.0;
+    s["fellThroughGround"] = fellThrough;
     s["results"] = races;
     return s;
 }
@@ -308,11 +333,12 @@ std::string FormatTable(const nlohmann::json& s) {
                   "  coins           %7.1f per race\n"
                   "  flips           %7.2f per race\n"
                   "  bots died       %7.2f per race\n"
-                  "  timed out       %d\n",
+                  "  timed out       %d\n"
+                  "  fell through    %d (cars below the lowest ground)\n",
                   100 * s["winRate"].get<double>(), p[1].get<int>(), p[2].get<int>(), p[3].get<int>(), p[4].get<int>(),
                   p[5].get<int>(), p[6].get<int>(), p[0].get<int>(), s["meanFinishTime"].get<double>(),
                   s["deaths"].get<int>(), s["meanCoins"].get<double>(), s["meanFlips"].get<double>(),
-                  s["botsDiedPerRace"].get<double>(), s["timedOut"].get<int>());
+                  s["botsDiedPerRace"].get<double>(), s["timedOut"].get<int>(), s["fellThroughGround"].get<int>());
     out += buf;
     if (s["failed"].get<int>() > 0) out += "  failed to run   " + std::to_string(s["failed"].get<int>()) + "\n";
     return out;

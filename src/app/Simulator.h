@@ -37,6 +37,7 @@ struct RaceResult {
     int flips = 0;
     int botsDied = 0;
     int botsFinished = 0;
+    int fellThrough = 0;     // cars that dropped below the lowest ground point (through the ground)
     bool failed = false;     // the race could not be set up
     std::string error;
 };

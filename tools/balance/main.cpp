@@ -8,6 +8,7 @@
 // reports the best of them. It also checks that full upgrades beat none for every car model.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,8 +195,11 @@ int main(int argc, char** argv) {
     int better = 0;
     for (size_t i = 0; i < upgrades.size(); ++i) {
         auto& [none, full] = upgrades[i];
-        bool beats = full["winRate"].get<double>() > none["winRate"].get<double>() ||
-                     (full["winRate"] == none["winRate"] && full["meanFinishTime"].get<double>() < none["meanFinishTime"].get<double>());
+        // Better means faster to the finish, without winning fewer races than sampling noise
+        // explains (two standard errors of the difference of the two win rates).
+        double p0 = none["winRate"].get<double>(), p1 = full["winRate"].get<double>();
+        double se = std::sqrt((p0 * (1 - p0) + p1 * (1 - p1)) / std::max(1, races));
+        bool beats = full["meanFinishTime"].get<double>() < none["meanFinishTime"].get<double>() && p1 >= p0 - 2 * se;
         better += beats;
         md << "| " << (i + 1) << " | " << Pct(none["winRate"]) << " | " << Pct(full["winRate"]) << " | "
            << Num(none["meanFinishTime"]) << " s | " << Num(full["meanFinishTime"]) << " s |\n";
@@ -210,7 +214,7 @@ int main(int argc, char** argv) {
        << "| level 1, car 1, no upgrades: win rate ≥ 80 % | " << Pct(level1) << " | " << (level1 >= 0.8 ? "yes" : "no") << " |\n"
        << "| every level: best ownable car wins 30–95 % | " << inBand << " of " << rows.size() << " levels | "
        << (inBand == int(rows.size()) ? "yes" : "no") << " |\n"
-       << "| full upgrades beat none, every model | " << better << " of 9 | " << (better == 9 ? "yes" : "no") << " |\n"
+       << "| full upgrades beat none, every model (faster, and no fewer wins beyond two standard errors) | " << better << " of 9 | " << (better == 9 ? "yes" : "no") << " |\n"
        << "| fewer than 10 % of bots die per race | worst " << Pct(worstBotDeaths) << " | " << (worstBotDeaths < 0.10 ? "yes" : "no") << " |\n";
     std::ofstream(outDir + "/balance.md") << md.str();
     std::printf("%s", md.str().c_str());
