@@ -76,13 +76,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
     };
     using Handler = std::function<std::string(const std::string&)>;  // returns an error
-    struct Spec {
+    struct OptionRule {
         bool takesValue;
         Handler apply;
     };
-    auto flag = [](bool& b) { return Spec{false, [&b](const std::string&) { b = true; return std::string(); }}; };
+    auto flag = [](bool& b) { return OptionRule{false, [&b](const std::string&) { b = true; return std::string(); }}; };
     auto integer = [](auto& dst, long lo, long hi, const char* what) {
-        return Spec{true, [&dst, lo, hi, what](const std::string& v) {
+        return OptionRule{true, [&dst, lo, hi, what](const std::string& v) {
                         long n = 0;
                         if (!ParseNumber(v, n) || n < lo || n > hi)
                             return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
@@ -92,7 +92,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     }};
     };
     auto positive = [](std::optional<double>& dst, const char* what, bool allowZero) {
-        return Spec{true, [&dst, what, allowZero](const std::string& v) {
+        return OptionRule{true, [&dst, what, allowZero](const std::string& v) {
                         double d = 0;
                         if (!ParseNumber(v, d) || d < 0 || (!allowZero && d == 0))
                             return std::string(what) + " must be a positive number, got '" + v + "'";
@@ -101,7 +101,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     }};
     };
     auto text = [](std::string& dst, const char* what) {
-        return Spec{true, [&dst, what](const std::string& v) {
+        return OptionRule{true, [&dst, what](const std::string& v) {
                         if (v.empty()) return std::string(what) + " must not be empty";
                         dst = v;
                         return std::string();
@@ -110,7 +110,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::optional<long> frames;
     std::optional<int> level, car;
     std::optional<long> seed;
-    std::map<std::string, Spec> specs{
+    std::map<std::string, OptionRule> rules{
         {"--help", flag(o.help)},
         {"-h", flag(o.help)},
         {"--version", flag(o.version)},
@@ -122,7 +122,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--fullscreen", flag(o.fullscreen)},
         {"--frames", integer(frames, 1, 100000000, "--frames")},
         {"--seconds", positive(o.seconds, "--seconds", false)},
-        {"--fixed-dt", Spec{true, [&o](const std::string& v) {
+        {"--fixed-dt", OptionRule{true, [&o](const std::string& v) {
                                 double d = 0;
                                 if (!ParseNumber(v, d) || d <= 0 || d > 1)
                                     return "--fixed-dt must be a number of seconds above 0 and at most 1, got '" + v + "'";
@@ -137,7 +137,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--events", text(o.events, "--events")},
         {"--data-dir", text(o.dataDir, "--data-dir")},
         {"--seed", integer(seed, 0, 4294967295L, "--seed")},
-        {"--size", Spec{true, [&o](const std::string& v) {
+        {"--size", OptionRule{true, [&o](const std::string& v) {
                             auto x = v.find('x');
                             int w = 0, h = 0;
                             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
@@ -158,8 +158,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 inlineValue = true;
             }
         }
-        auto it = specs.find(a);
-        if (it == specs.end()) return fail("unknown option '" + args[i] + "'");
+        auto it = rules.find(a);
+        if (it == rules.end()) return fail("unknown option '" + args[i] + "'");
         if (it->second.takesValue) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
