@@ -18,23 +18,19 @@ namespace {
 
 using nlohmann::json;
 
-using ContentFields = engine::ComponentFields;
-
-template <class T, class Apply>
-void Add(const char* typeName, Apply apply) {
-    engine::RegisterComponent<T>(typeName, apply);
-}
+using engine::ComponentFields;
+using engine::RegisterComponent;
 
 }  // namespace
 
 void RegisterCameraComponents() {
-    Add<CameraController>("CameraController", [](ContentFields& f, CameraController& c) {
+    RegisterComponent<CameraController>("CameraController", [](ComponentFields& f, CameraController& c) {
         f.Number("posZ", c.posZ);
         f.Number("minCamOrtSize", c.minCamOrtSize);
         f.Number("maxCamOrtSize", c.maxCamOrtSize);
         f.Child("wind", c.wind);
     });
-    Add<BackgroundScroll>("BackgroundScroll", [](ContentFields& f, BackgroundScroll& b) {
+    RegisterComponent<BackgroundScroll>("BackgroundScroll", [](ComponentFields& f, BackgroundScroll& b) {
         f.Child("tr1", b.tr1);
         f.Child("tr2", b.tr2);
         f.Number("speedDivider", b.speedDivider);

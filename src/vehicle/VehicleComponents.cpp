@@ -37,12 +37,8 @@ void Clip(engine::ComponentFields& f, const char* name, std::shared_ptr<engine::
     if (!out) f.Fail(name, "unknown clip '" + v->get<std::string>() + "'");
 }
 
-using FieldApplier = engine::ComponentFields;
-
-template <class T, class Apply>
-void Add(const char* typeName, Apply apply) {
-    engine::RegisterComponent<T>(typeName, apply);
-}
+using engine::ComponentFields;
+using engine::RegisterComponent;
 
 }  // namespace
 
@@ -58,7 +54,7 @@ std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name) {
 }
 
 void RegisterVehicleComponents() {
-    Add<CarController>("CarController", [](FieldApplier& f, CarController& c) {
+    RegisterComponent<CarController>("CarController", [](ComponentFields& f, CarController& c) {
         f.Child("wF_Body", c.wF_Body);
         f.Child("wB_Body", c.wB_Body);
         f.Child("centerOfMass", c.centerOfMass);
@@ -70,14 +66,14 @@ void RegisterVehicleComponents() {
         f.Number("carNr", c.carNr);
         f.Number("botNr", c.botNr);
     });
-    Add<CarInput>("CarInput", [](FieldApplier& f, CarInput& c) {
+    RegisterComponent<CarInput>("CarInput", [](ComponentFields& f, CarInput& c) {
         f.Child("engineSound", c.engineSound);
         f.Child("idleSound", c.idleSound);
         f.Number("rotationPower", c.rotationPower);
         f.Number("rotationPower2", c.rotationPower2);
         f.Bool("readDevices", c.readDevices);
     });
-    Add<CarBoost>("CarBoost", [](FieldApplier& f, CarBoost& c) {
+    RegisterComponent<CarBoost>("CarBoost", [](ComponentFields& f, CarBoost& c) {
         f.Children("boostParticleUnder", c.boostParticleUnder);
         f.Children("boostParticleOver", c.boostParticleOver);
         f.Number("boostMax", c.boostMax);
@@ -85,18 +81,18 @@ void RegisterVehicleComponents() {
         f.Number("volumeAudio", c.volumeAudio);
         c.boost = c.boostMax;
     });
-    Add<CarFlipDetect>("CarFlipDetect", [](FieldApplier& f, CarFlipDetect& c) { f.Number("pointsToAdd", c.pointsToAdd); });
-    Add<CarStabilizeRotation>("CarStabilizeRotation", [](FieldApplier&, CarStabilizeRotation&) {});
-    Add<Coin>("Coin", [](FieldApplier& f, Coin& c) {
+    RegisterComponent<CarFlipDetect>("CarFlipDetect", [](ComponentFields& f, CarFlipDetect& c) { f.Number("pointsToAdd", c.pointsToAdd); });
+    RegisterComponent<CarStabilizeRotation>("CarStabilizeRotation", [](ComponentFields&, CarStabilizeRotation&) {});
+    RegisterComponent<Coin>("Coin", [](ComponentFields& f, Coin& c) {
         c.sound = VehicleClip("coin");
         f.Number("pointsToAdd", c.pointsToAdd);
         Clip(f, "sound", c.sound);
     });
-    Add<FadingSound>("FadingSound", [](FieldApplier&, FadingSound&) {});
+    RegisterComponent<FadingSound>("FadingSound", [](ComponentFields&, FadingSound&) {});
     // The car templates' engine and idle loops sit on audio sources named in content; the
     // engine's own registration, when there is one, wins.
     if (!engine::ComponentRegistry::Instance().Has("AudioSource")) {
-        Add<engine::AudioSource>("AudioSource", [](FieldApplier& f, engine::AudioSource& s) {
+        RegisterComponent<engine::AudioSource>("AudioSource", [](ComponentFields& f, engine::AudioSource& s) {
             Clip(f, "clip", s.clip);
             f.Number("volume", s.volume);
             f.Number("pitch", s.pitch);

@@ -66,7 +66,7 @@ TEST(RaceHud, ScriptedRaceFromTheMenusToTheResult) {
     const std::string script = std::string(RIDGELINE_SOURCE_DIR) + "/tests/hud/race_level1.json";
     const std::string log = dir.File("events.jsonl");
     testsupport::RunResult r = testsupport::RunGame({"--headless", "--script", script, "--events", log, "--data-dir",
-                                                     (dir.path() / "data").string()});
+                                                     (dir.path / "data").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto events = ReadLog(log);
 

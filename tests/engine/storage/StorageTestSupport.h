@@ -1,6 +1,8 @@
 // Helpers of the storage tests: a temporary folder per test, fixture files, captured log lines.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <stdlib.h>
 
 #include <cstdint>
@@ -15,31 +17,9 @@
 
 namespace storage_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-storage-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path;
-};
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
 
 inline std::filesystem::path Fixture(const std::string& name) {
     return std::filesystem::path(RIDGELINE_SOURCE_DIR) / "tests" / "fixtures" / "nrbf" / name;
