@@ -12,6 +12,7 @@
 #include "engine/ui/UIModule.h"
 #include "game/GameController.h"
 #include "game/GameSetup.h"
+#include "state/ScreenNames.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
 
@@ -109,7 +110,7 @@ public:
     void BeginFrame() override {
         if (done_) return;
         GameController* gc = GameController::instance.get();
-        engine::GameObject* title = gc ? gc->GetScreen("TitleScreen") : nullptr;
+        engine::GameObject* title = gc ? gc->GetScreen(screen::Title) : nullptr;
         if (!title || !title->activeInHierarchy()) return;
         done_ = true;
         if (car_ > 0) gc->currentCar = car_;

@@ -28,7 +28,9 @@
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
+#include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
+#include "ui/screens/ScreenBehaviour.h"
 
 thread_local engine::Ref<GameController> GameController::instance;
 
@@ -157,21 +159,21 @@ void GameController::Update() {
     if (!input) return;
     // Desktop pause keys: P or the pad's Start pause a race and resume it from the pause
     // screen; Escape pauses a race that is on. Everywhere else Escape is the back key.
-    engine::GameObject* hud = GetScreen("GameScreen");
+    engine::GameObject* hud = GetScreen(screen::Game);
     bool racing = hud && hud->activeSelf() && !isGameEnded() && !pauseOn;
     if (input->GetKeyDown("P") || input->GetButtonDown(engine::PadButton::Start)) {
-        if (racing) OnClickBtnName(std::string("toPauseScreenButton"));
-        else if (pauseOn) OnClickBtnName(std::string("unpauseButton"));
+        if (racing) OnClickBtnName(command::Pause);
+        else if (pauseOn) OnClickBtnName(command::Unpause);
         return;
     }
     if (!input->BackKeyDown()) return;
     if (racing) {
-        OnClickBtnName(std::string("toPauseScreenButton"));
+        OnClickBtnName(command::Pause);
         return;
     }
     float now = float(engine::Time::time());
     if (now < exitButtonTime) {
-        OnClickBtnName(std::string("ExitButton"));
+        OnClickBtnName(command::Exit);
         return;
     }
     exitButtonTime = now + 2.f;
@@ -203,8 +205,8 @@ void GameController::InitiateOnce(bool firstTime) {
     listMovementScore.assign(size_t(totalLevels), nullptr);
     if (firstTime) LoadProgress();
     garageSelectedCar = currentCar;
-    engine::GameObject* screen = GetScreen("GameScreen");
-    gameScreen = screen ? screen->GetComponent<GameScreen>() : nullptr;
+    engine::GameObject* hud = GetScreen(screen::Game);
+    gameScreen = hud ? hud->GetComponent<GameScreen>() : nullptr;
     InitiateEveryTime();
 }
 
@@ -221,7 +223,7 @@ void GameController::InitiateEveryTime() {
 
 void GameController::Init() {
     if (auto* s = Sound()) s->PlayMusic();
-    ShowScreen("TitleScreen", true);
+    ShowScreen(screen::Title, true);
 }
 
 int GameController::getLevelScore() {
@@ -239,10 +241,13 @@ void GameController::ShowScreen(const std::string& val, bool hide) {
     SaveProgress();
     if (hide) HideScreens();
     if (engine::GameObject* s = GetScreen(val)) {
+        bool wasShown = s->activeSelf();
         s->SetActive(true);
         engine::EventLog::Emit("screen", {{"name", val}});
+        if (!wasShown)
+            if (auto* b = s->GetComponent<ScreenBehaviour>()) b->OnShow();
     }
-    if (val == "PauseScreen") return;
+    if (val == screen::Pause) return;
     if (pauseOn) abandoned = true;
     UnpauseGame();
     gameRunning = false;
@@ -251,11 +256,17 @@ void GameController::ShowScreen(const std::string& val, bool hide) {
 
 void GameController::HideScreens() {
     for (auto& s : screens)
-        if (s) s->SetActive(false);
+        if (s) Hide(*s);
 }
 
 void GameController::HideScreen(const std::string& val) {
-    if (engine::GameObject* s = GetScreen(val)) s->SetActive(false);
+    if (engine::GameObject* s = GetScreen(val)) Hide(*s);
+}
+
+void GameController::Hide(engine::GameObject& s) {
+    if (!s.activeSelf()) return;
+    if (auto* b = s.GetComponent<ScreenBehaviour>()) b->OnHide();
+    s.SetActive(false);
 }
 
 engine::GameObject* GameController::GetScreen(const std::string& val) const {
@@ -268,39 +279,70 @@ void GameController::OnClickBtn(engine::GameObject* val) {
     OnClickBtnName(val ? std::optional<std::string>(val->name) : std::nullopt);
 }
 
+namespace {
+
+struct CommandHandler {
+    const char* command;
+    void (*handle)(GameController&);
+};
+
+// The game's own commands. A command not listed here goes to the behaviours of the screens
+// that are shown; a command nobody handles does nothing.
+const CommandHandler kCommands[] = {
+    {command::ToTitle, [](GameController& gc) { gc.ShowScreen(screen::Title, true); }},
+    {command::ToInstruction, [](GameController& gc) { gc.ShowScreen(screen::Instruction, true); }},
+    {command::ToGarage, [](GameController& gc) { gc.ShowScreen(screen::Garage, true); }},
+    {command::ToGameMode, [](GameController& gc) { gc.ShowScreen(screen::GameMode, true); }},
+    {command::ToLevel, [](GameController& gc) { gc.ShowScreen(screen::Level, true); }},
+    {command::PlayGame, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},
+    {command::ResetLevel, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},
+    {command::NextLevel, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},
+    {command::Pause, [](GameController& gc) { gc.PauseGame(); }},
+    {command::Unpause,
+     [](GameController& gc) {
+         gc.UnpauseGame();
+         if (gc.gameScreen && gc.gameScreen->mobileControls) gc.gameScreen->mobileControls->SetActive(true);
+         if (auto* ads = Ads()) ads->hideBanner();
+     }},
+    {command::Walkthrough,
+     [](GameController&) {
+         if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->OpenWalkthroughGameLink();
+     }},
+    {command::PlayMore,
+     [](GameController&) {
+         if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->OpenMoreGamesLink();
+     }},
+    {command::Facebook,
+     [](GameController&) {
+         if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->OpenFacebookLink();
+     }},
+    {command::Exit,
+     [](GameController& gc) {
+         // Quitting never loses what was bought since the last screen change.
+         gc.SaveProgress();
+         if (auto* os = engine::OsServices::Current()) os->Quit();
+         else {
+             engine::EventLog::Emit("quit");
+             engine::Application::Get().Quit();
+         }
+     }},
+};
+
+}  // namespace
+
 void GameController::OnClickBtnName(const std::optional<std::string>& name) {
     engine::Cursor::SetDefault();
     if (auto* s = Sound(); s && !sounds.empty()) s->PlaySound(sounds[0], {0, 0, 0});
     engine::EventLog::Emit("command", {{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
     if (!name) return;
-    const std::string& n = *name;
-    auto* kc = Kesh::Kesh_Controller::instance.get();
-    if (n == "toTitleScreenButton") ShowScreen("TitleScreen", true);
-    else if (n == "toInstructionScreenButton") ShowScreen("InstructionScreen", true);
-    else if (n == "toGarageScreenButton") ShowScreen("GarageScreen", true);
-    else if (n == "toGameModeScreenButton") ShowScreen("GameModeScreen", true);
-    else if (n == "toLevelScreenButton") ShowScreen("LevelScreen", true);
-    else if (n == "playGameButton" || n == "resetLevelButton" || n == "nextLevelButton") InitiateGame(currentLevel);
-    else if (n == "toPauseScreenButton") PauseGame();
-    else if (n == "unpauseButton") {
-        UnpauseGame();
-        if (gameScreen && gameScreen->mobileControls) gameScreen->mobileControls->SetActive(true);
-        if (auto* ads = Ads()) ads->hideBanner();
-    } else if (n == "WalkthroughButton") {
-        if (kc) kc->OpenWalkthroughGameLink();
-    } else if (n == "PlayMoreButton") {
-        if (kc) kc->OpenMoreGamesLink();
-    } else if (n == "FacebookButton") {
-        if (kc) kc->OpenFacebookLink();
-    } else if (n == "ExitButton") {
-        // Quitting never loses what was bought since the last screen change.
-        SaveProgress();
-        if (auto* os = engine::OsServices::Current()) os->Quit();
-        else {
-            engine::EventLog::Emit("quit");
-            engine::Application::Get().Quit();
+    for (const CommandHandler& c : kCommands)
+        if (*name == c.command) {
+            c.handle(*this);
+            return;
         }
-    }
+    for (auto& s : screens)
+        if (s && s->activeSelf())
+            if (auto* b = s->GetComponent<ScreenBehaviour>(); b && b->OnCommand(*name)) return;
 }
 
 void GameController::PauseGame() {
@@ -308,7 +350,7 @@ void GameController::PauseGame() {
     pauseOn = true;
     engine::Tween::PauseAll();
     if (gameScreen) gameScreen->PauseTimer();
-    ShowScreen("PauseScreen", false);
+    ShowScreen(screen::Pause, false);
     if (auto* s = Sound()) s->SoundOff();
     if (gameScreen && gameScreen->mobileControls) gameScreen->mobileControls->SetActive(false);
     if (auto* ads = Ads()) ads->showBanner();
@@ -322,7 +364,7 @@ void GameController::UnpauseGame() {
     engine::Time::SetTimeScale(timeScale);
     pauseOn = false;
     engine::Tween::ResumeAll();
-    HideScreen("PauseScreen");
+    HideScreen(screen::Pause);
     if (auto* s = Sound()) s->SoundOn();
     if (gameScreen) gameScreen->ResumeTimer();
     engine::EventLog::Emit("unpause");
@@ -384,7 +426,7 @@ void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode)
     if (level.name() != "Level" + std::to_string(currentLevel)) return;
     // The race clock counts down on levels that come with a time limit.
     if (gameScreen) gameScreen->levelDuration = content::ContentLibrary().TimeLimit(currentLevel);
-    ShowScreen("GameScreen", true);
+    ShowScreen(screen::Game, true);
     player = nullptr;
     playerGhost = nullptr;
     bool race = gameMode == gameModes::Race;
@@ -493,10 +535,10 @@ void GameController::ShowResults(bool win) {
             Log::Info("Win");
         }
         if (currentLevel == totalLevels && !done) {
-            ShowScreen("CongratulationsScreen", true);
+            ShowScreen(screen::Congratulations, true);
             done = true;
         } else {
-            ShowScreen("WinScreen", true);
+            ShowScreen(screen::Win, true);
             if (gameMode == gameModes::Race && currentLevel == selectableLevels) {
                 if (currentLevel >= totalLevels) {
                     currentLevel = 1;
@@ -514,7 +556,7 @@ void GameController::ShowResults(bool win) {
         if (playerPlace >= 1 && playerPlace <= 3 && !death)
             totalMoney += (currentLevel * levelScoreGain) / playerPlace;
         Log::Info("Lost");
-        ShowScreen("LostScreen", true);
+        ShowScreen(screen::Lost, true);
     }
     SaveProgress();
     engine::EventLog::Emit("run_end", {{"win", win}, {"place", playerPlace}, {"death", death}, {"level", level},

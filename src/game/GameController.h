@@ -83,6 +83,8 @@ public:
     bool isLevelCompleted(int level) const;
 
     // --- screens and commands ---
+    // Shows a screen (by its name in state/ScreenNames.h), hiding the others first when asked;
+    // the screen's behaviour, if it has one, is told once it is shown.
     void ShowScreen(const std::string& val, bool hide);
     void HideScreens();
     void HideScreen(const std::string& val);
@@ -141,6 +143,8 @@ private:
     static std::optional<engine::NrbfGraph> ReadDataFile(const std::string& filename);
     void LoadStoredProgress();
     void StopRecording();
+    // Hides a shown screen, after its behaviour has left it.
+    void Hide(engine::GameObject& screen);
 
     int levelScoreGain = 500;
     bool abandoned = false;

@@ -53,6 +53,16 @@ const std::shared_ptr<engine::AudioClip>& MusicClip() {
     return clip;
 }
 
+// Every screen of the menu scene, in drawing order. A builder makes its screen (named as in
+// state/ScreenNames.h, hidden) and attaches the screen's behaviour when it has one.
+using ScreenBuilder = engine::GameObject* (*)(engine::GameObject* canvas);
+const ScreenBuilder kScreens[] = {
+    screens::BuildTitleScreen, screens::BuildInstructionScreen, screens::BuildGarageScreen,
+    screens::BuildGameModeScreen, screens::BuildLevelScreen, screens::BuildGameScreen,
+    screens::BuildPauseScreen, screens::BuildWinScreen, screens::BuildCongratulationsScreen,
+    screens::BuildLostScreen,
+};
+
 bool BuildStart(engine::Scene& scene) {
     screens::BuildPreloader(scene);
     return true;
@@ -65,12 +75,7 @@ bool BuildMainMenu(engine::Scene& scene) {
     auto& gc = root->AddComponent<GameController>();
     engine::GameObject* canvas = root->CreateChild("MenuCanvas");
     canvas->AddComponent<engine::Canvas>();
-    for (engine::GameObject* s : {screens::BuildTitleScreen(canvas), screens::BuildInstructionScreen(canvas),
-                                  screens::BuildGarageScreen(canvas), screens::BuildGameModeScreen(canvas),
-                                  screens::BuildLevelScreen(canvas), screens::BuildGameScreen(canvas),
-                                  screens::BuildPauseScreen(canvas), screens::BuildWinScreen(canvas),
-                                  screens::BuildCongratulationsScreen(canvas), screens::BuildLostScreen(canvas)})
-        gc.screens.emplace_back(s);
+    for (ScreenBuilder build : kScreens) gc.screens.emplace_back(build(canvas));
     gc.loadingScreen = screens::BuildLoadingOverlay(root);
     gc.sounds = {ClickClip()};
 

@@ -1,6 +1,7 @@
 #include "ui/screens/MenuScreens.h"
 
 #include "engine/core/GameObject.h"
+#include "state/ScreenNames.h"
 #include "ui/screens/ScreenLayout.h"
 
 using engine::Color;
@@ -14,27 +15,27 @@ using Style = ScreenLayout::ButtonStyle;
 namespace screens {
 
 GameObject* BuildTitleScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "TitleScreen");
+    GameObject* s = L::Screen(canvas, screen::Title);
     L::Scenery(s);
     L::Logo(s, {0.5f, 1.f}, {0, -40});
 
     // The main choices, centred so they fit 4:3 as well as 16:9.
-    L::Button(s, "playGameButton", "PLAY", {0.5f, 0.5f}, {280, 88}, {0, 0}, Style::Primary, 44);
-    L::Button(s, "toGarageScreenButton", "GARAGE", {0.5f, 0.5f}, {200, 62}, {-220, -104}, Style::Secondary, 26);
-    L::Button(s, "toLevelScreenButton", "LEVELS", {0.5f, 0.5f}, {200, 62}, {0, -104}, Style::Secondary, 26);
-    L::Button(s, "toGameModeScreenButton", "MODE", {0.5f, 0.5f}, {200, 62}, {220, -104}, Style::Secondary, 26);
+    L::Button(s, command::PlayGame, "PLAY", {0.5f, 0.5f}, {280, 88}, {0, 0}, Style::Primary, 44);
+    L::Button(s, command::ToGarage, "GARAGE", {0.5f, 0.5f}, {200, 62}, {-220, -104}, Style::Secondary, 26);
+    L::Button(s, command::ToLevel, "LEVELS", {0.5f, 0.5f}, {200, 62}, {0, -104}, Style::Secondary, 26);
+    L::Button(s, command::ToGameMode, "MODE", {0.5f, 0.5f}, {200, 62}, {220, -104}, Style::Secondary, 26);
 
     // Help and links along the bottom corners, the way out at the top right.
-    L::RoundButton(s, "toInstructionScreenButton", "?", "How to play", {0.f, 0.f}, {62, 62}, Style::Accent, 58);
-    L::RoundButton(s, "WalkthroughButton", ">", "Walkthrough", {0.f, 0.f}, {172, 62}, Style::Accent, 58);
-    L::RoundButton(s, "PlayMoreButton", "+", "More games", {1.f, 0.f}, {-172, 62}, Style::Secondary, 58);
-    L::RoundButton(s, "FacebookButton", "f", "Follow us", {1.f, 0.f}, {-62, 62}, Style::Secondary, 58);
-    L::RoundButton(s, "ExitButton", "X", "", {1.f, 1.f}, {-48, -48}, Style::Danger, 56);
+    L::RoundButton(s, command::ToInstruction, "?", "How to play", {0.f, 0.f}, {62, 62}, Style::Accent, 58);
+    L::RoundButton(s, command::Walkthrough, ">", "Walkthrough", {0.f, 0.f}, {172, 62}, Style::Accent, 58);
+    L::RoundButton(s, command::PlayMore, "+", "More games", {1.f, 0.f}, {-172, 62}, Style::Secondary, 58);
+    L::RoundButton(s, command::Facebook, "f", "Follow us", {1.f, 0.f}, {-62, 62}, Style::Secondary, 58);
+    L::RoundButton(s, command::Exit, "X", "", {1.f, 1.f}, {-48, -48}, Style::Danger, 56);
     return s;
 }
 
 GameObject* BuildInstructionScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "InstructionScreen");
+    GameObject* s = L::Screen(canvas, screen::Instruction);
     L::Scenery(s);
     L::Header(s, "HOW TO PLAY");
     L::BackButton(s);
@@ -70,7 +71,7 @@ GameObject* BuildInstructionScreen(GameObject* canvas) {
 }
 
 GameObject* BuildGarageScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "GarageScreen");
+    GameObject* s = L::Screen(canvas, screen::Garage);
     L::Scenery(s);
     L::Header(s, "GARAGE");
     L::BackButton(s);
@@ -99,12 +100,12 @@ GameObject* BuildGarageScreen(GameObject* canvas) {
     }
     L::Label(s, "Money", "$0", 28, {1.f, 1.f}, {220, 50}, {-130, -50}, TextAnchor::MiddleRight).color =
         L::Palette::gold;
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
+    L::Button(s, command::PlayGame, "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 
 GameObject* BuildGameModeScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "GameModeScreen");
+    GameObject* s = L::Screen(canvas, screen::GameMode);
     L::Scenery(s);
     L::Header(s, "GAME MODE");
     L::BackButton(s);
@@ -128,12 +129,12 @@ GameObject* BuildGameModeScreen(GameObject* canvas) {
                  L::Palette::textSoft);
         x += 250;
     }
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
+    L::Button(s, command::PlayGame, "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 
 GameObject* BuildLevelScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "LevelScreen");
+    GameObject* s = L::Screen(canvas, screen::Level);
     L::Scenery(s);
     L::Header(s, "LEVELS");
     L::BackButton(s);
@@ -151,7 +152,7 @@ GameObject* BuildLevelScreen(GameObject* canvas) {
         L::Label(&tile.gameObject(), "Number", std::to_string(i + 1), 40, {0.5f, 0.5f}, {100, 100}, {0, 2})
             .color = i == 0 ? L::Palette::textLight : L::Palette::textSoft;
     }
-    L::Button(s, "playGameButton", "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
+    L::Button(s, command::PlayGame, "RACE!", {0.5f, 0.f}, {240, 66}, {0, 40}, Style::Primary, 32);
     return s;
 }
 

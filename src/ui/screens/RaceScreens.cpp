@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Slider.h"
+#include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
 #include "ui/TouchControls.h"
 #include "ui/screens/ScreenLayout.h"
@@ -47,7 +48,7 @@ void ResultLines(GameObject* panel) {
 }  // namespace
 
 GameObject* BuildGameScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "GameScreen");
+    GameObject* s = L::Screen(canvas, screen::Game);
     auto& hud = s->AddComponent<GameScreen>();
 
     // The driving controls first, so every label and gauge below draws over them. They sit in
@@ -64,7 +65,7 @@ GameObject* BuildGameScreen(GameObject* canvas) {
     hud.timeTxt = &L::Label(b, "TimeTxt", "Time 00:00", 26, {0.5f, 0.5f}, {240, 44}, {0, 0});
     hud.scoreTxt = &L::Label(b, "ScoreTxt", "$0", 26, {1.f, 0.5f}, {150, 44}, {-20, 0}, TextAnchor::MiddleRight);
     hud.scoreTxt->color = L::Palette::gold;
-    L::RoundButton(s, "toPauseScreenButton", "II", "", {1.f, 1.f}, {-46, -42}, Style::Dark, 58);
+    L::RoundButton(s, command::Pause, "II", "", {1.f, 1.f}, {-46, -42}, Style::Dark, 58);
 
     // The position bar of a race: a track with start and finish posts and one dot per car
     // slot, the bots small and the player's (the last) larger, white-ringed and drawn on top.
@@ -149,26 +150,26 @@ GameObject* BuildGameScreen(GameObject* canvas) {
 }
 
 GameObject* BuildPauseScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "PauseScreen");
+    GameObject* s = L::Screen(canvas, screen::Pause);
     GameObject* p = Dialog(s, "PAUSED", L::Palette::textLight);
-    L::Button(p, "unpauseButton", "RESUME", {0.5f, 0.5f}, {300, 70}, {0, 40}, Style::Accent, 30);
-    L::Button(p, "resetLevelButton", "RESTART", {0.5f, 0.5f}, {300, 62}, {0, -45}, Style::Secondary, 26);
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.5f}, {300, 62}, {0, -125}, Style::Dark, 26);
+    L::Button(p, command::Unpause, "RESUME", {0.5f, 0.5f}, {300, 70}, {0, 40}, Style::Accent, 30);
+    L::Button(p, command::ResetLevel, "RESTART", {0.5f, 0.5f}, {300, 62}, {0, -45}, Style::Secondary, 26);
+    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.5f}, {300, 62}, {0, -125}, Style::Dark, 26);
     return s;
 }
 
 GameObject* BuildWinScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "WinScreen");
+    GameObject* s = L::Screen(canvas, screen::Win);
     GameObject* p = Dialog(s, "YOU WIN!", L::Palette::gold);
     ResultLines(p);
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
-    L::Button(p, "nextLevelButton", "NEXT LEVEL", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 26);
-    L::Button(p, "resetLevelButton", "AGAIN", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
+    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
+    L::Button(p, command::NextLevel, "NEXT LEVEL", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 26);
+    L::Button(p, command::ResetLevel, "AGAIN", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
     return s;
 }
 
 GameObject* BuildCongratulationsScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "CongratulationsScreen");
+    GameObject* s = L::Screen(canvas, screen::Congratulations);
     GameObject* p = Dialog(s, "CHAMPION!", L::Palette::gold);
     L::Label(p, "Message", "Every level of the ridge is yours.\nTime and Score runs are open on all of them.", 22,
              {0.5f, 0.5f}, {480, 90}, {0, 40}, TextAnchor::MiddleCenter, false, L::Palette::textSoft);
@@ -176,18 +177,18 @@ GameObject* BuildCongratulationsScreen(GameObject* canvas) {
     L::Shape(p, "Cup", ImageShape::Polygon, L::Palette::gold, {0.5f, 0.5f}, {90, 70}, {0, -45}).polygon = {
         {0, 1}, {1, 1}, {0.8f, 0.2f}, {0.6f, 0}, {0.4f, 0}, {0.2f, 0.2f}};
     L::Shape(p, "Foot", ImageShape::RoundedRectangle, Color::Hex(0xc99a2e), {0.5f, 0.5f}, {70, 16}, {0, -90});
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {200, 60}, {-115, 34}, Style::Dark, 24);
-    L::Button(p, "resetLevelButton", "RACE AGAIN", {0.5f, 0.f}, {200, 60}, {115, 34}, Style::Primary, 22);
+    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {200, 60}, {-115, 34}, Style::Dark, 24);
+    L::Button(p, command::ResetLevel, "RACE AGAIN", {0.5f, 0.f}, {200, 60}, {115, 34}, Style::Primary, 22);
     return s;
 }
 
 GameObject* BuildLostScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, "LostScreen");
+    GameObject* s = L::Screen(canvas, screen::Lost);
     GameObject* p = Dialog(s, "TRY AGAIN", Color::Hex(0xff8787));
     ResultLines(p);
-    L::Button(p, "toTitleScreenButton", "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
-    L::Button(p, "resetLevelButton", "RETRY", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 28);
-    L::Button(p, "toGarageScreenButton", "GARAGE", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
+    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
+    L::Button(p, command::ResetLevel, "RETRY", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 28);
+    L::Button(p, command::ToGarage, "GARAGE", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/ClickRelay.h"
+#include "state/ScreenNames.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -221,7 +222,7 @@ void ScreenLayout::Header(GameObject* screen, const std::string& title) {
 }
 
 GameObject* ScreenLayout::BackButton(GameObject* screen) {
-    return Button(screen, "toTitleScreenButton", "< MENU", {0.f, 1.f}, {150, 54}, {24, -26}, ButtonStyle::Dark, 22);
+    return Button(screen, command::ToTitle, "< MENU", {0.f, 1.f}, {150, 54}, {24, -26}, ButtonStyle::Dark, 22);
 }
 
 GameObject* ScreenLayout::Logo(GameObject* parent, Vec2 anchor, Vec2 position, float scale) {
