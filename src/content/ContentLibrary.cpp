@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgramPath.h"
 #include "engine/core/Scene.h"
 
 #ifndef RIDGELINE_SOURCE_DIR
@@ -33,6 +34,9 @@ ContentLibrary::ContentLibrary(std::string root) : root_(std::move(root)) {}
 std::string ContentLibrary::DefaultRoot() {
     if (const char* env = std::getenv("RIDGELINE_CONTENT"); env && *env) return env;
     std::error_code ec;
+    // An installed game (<prefix>/bin/ridgeline) reads <prefix>/share/ridgeline/content.
+    std::filesystem::path installed = engine::ProgramPath::InstalledDataDir("ridgeline") / "content";
+    if (!installed.empty() && std::filesystem::is_directory(installed / "levels", ec)) return installed.string();
     if (std::filesystem::is_directory("content/levels", ec)) return "content";
     return std::string(RIDGELINE_SOURCE_DIR) + "/content";
 }

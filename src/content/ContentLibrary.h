@@ -22,7 +22,9 @@ public:
 
     // root: the folder holding levels/ and cars/.
     explicit ContentLibrary(std::string root = DefaultRoot());
-    // $RIDGELINE_CONTENT if set, else ./content when it has levels, else the source tree's.
+    // $RIDGELINE_CONTENT if set, else the installed content beside the binary
+    // (<prefix>/share/ridgeline/content), else ./content when it has levels, else the source
+    // tree's (a run from the build folder).
     static std::string DefaultRoot();
 
     const std::string& root() const { return root_; }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "support/TempDir.h"
 
@@ -17,11 +18,16 @@ extern char** environ;
 namespace testsupport {
 
 RunResult RunGame(const std::vector<std::string>& args) {
+    std::vector<std::string> all{RIDGELINE_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all);
+}
+
+RunResult RunProgram(const std::vector<std::string>& command, const std::vector<std::string>& env) {
     RunResult r;
     TempDir tmp;
     std::string outFile = tmp.File("output.txt");
-    std::vector<std::string> all{RIDGELINE_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> all = command;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -32,8 +38,21 @@ RunResult RunGame(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> envStrings = env;
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    auto overridden = [&](std::string_view entry) {
+        for (auto& e : envStrings) {
+            size_t eq = e.find('=');
+            if (entry.substr(0, eq + 1) == std::string_view(e).substr(0, eq + 1)) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e)) envp.push_back(*e);
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) {
         posix_spawn_file_actions_destroy(&fa);
         r.output = "cannot start " + all[0];
         return r;

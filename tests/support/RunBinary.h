@@ -14,4 +14,8 @@ struct RunResult {
 // Arguments are passed as they are (no shell); SDL runs with its dummy drivers.
 RunResult RunGame(const std::vector<std::string>& args);
 
+// Any program (argv[0] is its path), with extra environment variables (NAME=value) on top of
+// this process's environment.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
 }  // namespace testsupport
