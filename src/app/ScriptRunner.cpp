@@ -11,6 +11,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UIModule.h"
+#include "state/GameEvents.h"
 #include "vehicle/CarController.h"
 
 namespace app {
@@ -35,7 +36,7 @@ bool ScriptRunner::Run() {
 bool ScriptRunner::RunStep(const ScriptStep& step, size_t index) {
     using K = ScriptStep::Kind;
     auto& a = host_.app();
-    engine::EventLog::Emit("script", {{"step", index + 1}, {"do", step.source}});
+    engine::EventLog::Emit(events::Script, {{"step", index + 1}, {"do", step.source}});
     auto fail = [&](const std::string& why) {
         error_ = "script step " + std::to_string(index + 1) + " " + step.source.dump() + ": " + why;
         return false;

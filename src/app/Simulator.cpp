@@ -20,6 +20,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/ChainCollider2D.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
@@ -212,26 +213,26 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
                     piloted = true;
                 }
         }
-        const auto& events = a.events().captured();
-        for (; seen < events.size(); ++seen) {
-            const auto& e = events[seen];
+        const auto& logged = a.events().captured();
+        for (; seen < logged.size(); ++seen) {
+            const auto& e = logged[seen];
             const std::string ev = e.value("event", "");
-            if (ev == "countdown" && e.value("text", "") == "GO") goTime = e.value("t", 0.0);
-            else if (ev == "finish") {
+            if (ev == events::Countdown && e.value("text", "") == "GO") goTime = e.value("t", 0.0);
+            else if (ev == events::Finish) {
                 if (e.value("type", 0) == 1) {
                     r.place = e.value("place", 0);
                     r.finishTime = goTime >= 0 ? e.value("t", 0.0) - goTime : e.value("t", 0.0);
                 } else {
                     ++r.botsFinished;
                 }
-            } else if (ev == "death") {
+            } else if (ev == events::Death) {
                 if (e.value("type", 0) == 1) r.death = true;
                 else ++r.botsDied;
-            } else if (ev == "flip") {
+            } else if (ev == events::Flip) {
                 ++r.flips;
-            } else if (ev == "time_limit") {
+            } else if (ev == events::TimeLimit) {
                 r.timedOut = true;
-            } else if (ev == "run_end") {
+            } else if (ev == events::RunEnd) {
                 r.win = e.value("win", false);
                 ended = true;
             }

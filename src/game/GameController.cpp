@@ -12,6 +12,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
+#include "engine/core/EngineEvents.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,7 @@
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
+#include "state/GameEvents.h"
 #include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
 #include "ui/screens/ScreenBehaviour.h"
@@ -243,7 +245,7 @@ void GameController::ShowScreen(const std::string& val, bool hide) {
     if (engine::GameObject* s = GetScreen(val)) {
         bool wasShown = s->activeSelf();
         s->SetActive(true);
-        engine::EventLog::Emit("screen", {{"name", val}});
+        engine::EventLog::Emit(events::Screen, {{"name", val}});
         if (!wasShown)
             if (auto* b = s->GetComponent<ScreenBehaviour>()) b->OnShow();
     }
@@ -322,7 +324,7 @@ const CommandHandler kCommands[] = {
          gc.SaveProgress();
          if (auto* os = engine::OsServices::Current()) os->Quit();
          else {
-             engine::EventLog::Emit("quit");
+             engine::EventLog::Emit(engine::events::Quit);
              engine::Application::Get().Quit();
          }
      }},
@@ -333,7 +335,7 @@ const CommandHandler kCommands[] = {
 void GameController::OnClickBtnName(const std::optional<std::string>& name) {
     engine::Cursor::SetDefault();
     if (auto* s = Sound(); s && !sounds.empty()) s->PlaySound(sounds[0], {0, 0, 0});
-    engine::EventLog::Emit("command", {{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
+    engine::EventLog::Emit(events::Command, {{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
     if (!name) return;
     for (const CommandHandler& c : kCommands)
         if (*name == c.command) {
@@ -356,7 +358,7 @@ void GameController::PauseGame() {
     if (auto* ads = Ads()) ads->showBanner();
     timeScale = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);
-    engine::EventLog::Emit("pause");
+    engine::EventLog::Emit(events::Pause);
 }
 
 void GameController::UnpauseGame() {
@@ -367,13 +369,13 @@ void GameController::UnpauseGame() {
     HideScreen(screen::Pause);
     if (auto* s = Sound()) s->SoundOn();
     if (gameScreen) gameScreen->ResumeTimer();
-    engine::EventLog::Emit("unpause");
+    engine::EventLog::Emit(events::Unpause);
 }
 
 void GameController::ApplicationFocus(const std::string& hasFocus) { OnApplicationFocus(hasFocus == "1"); }
 
 void GameController::OnApplicationFocus(bool hasFocus) {
-    engine::EventLog::Emit("focus", {{"has", hasFocus}});
+    engine::EventLog::Emit(events::Focus, {{"has", hasFocus}});
     if (!hasFocus) {
         if (noFocus) return;
         noFocus = true;
@@ -407,7 +409,7 @@ void GameController::InitiateGame(int val) {
     ResetLevel();
     InitiateEveryTime();
     currentLevel = val;
-    engine::EventLog::Emit("run_start", {{"level", currentLevel}, {"mode", ModeName(gameMode)}, {"car", currentCar}});
+    engine::EventLog::Emit(events::RunStart, {{"level", currentLevel}, {"mode", ModeName(gameMode)}, {"car", currentCar}});
     if (loadingScreen) {
         // A start while the overlay is still busy begins its load again from the beginning.
         if (loadingScreen->activeSelf()) loadingScreen->SetActive(false);
@@ -469,7 +471,7 @@ engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, 
         slotNr = slot->botNr;
     }
     engine::GameObject* car = assets.Instantiate(*tmpl, position);
-    engine::EventLog::Emit("car_placed", {{"type", CarTypeName(type)}, {"car", carNr},
+    engine::EventLog::Emit(events::CarPlaced, {{"type", CarTypeName(type)}, {"car", carNr},
                                           {"slot", slotNr < 0 ? nlohmann::json(nullptr) : nlohmann::json(slotNr)},
                                           {"x", position.x}});
     if (type == carTypes::Player) {
@@ -559,7 +561,7 @@ void GameController::ShowResults(bool win) {
         ShowScreen(screen::Lost, true);
     }
     SaveProgress();
-    engine::EventLog::Emit("run_end", {{"win", win}, {"place", playerPlace}, {"death", death}, {"level", level},
+    engine::EventLog::Emit(events::RunEnd, {{"win", win}, {"place", playerPlace}, {"death", death}, {"level", level},
                                        {"mode", ModeName(gameMode)}, {"totalMoney", totalMoney}});
     if (auto* ads = Ads()) {
         ads->showInterstitial();
@@ -582,7 +584,7 @@ void GameController::SaveProgress() {
     if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray2(unlockedUpgrades))
         store.SetBytes("unlockedUpgrades", *bytes);
     store.Save();
-    engine::EventLog::Emit("save");
+    engine::EventLog::Emit(events::Save);
 }
 
 void GameController::LoadProgress() {

@@ -18,6 +18,7 @@
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
+#include "state/GameEvents.h"
 #include "ui/GameScreen.h"
 #include "ui/TouchControls.h"
 #include "ui/screens/MenuScreens.h"
@@ -118,7 +119,7 @@ void RegisterGame(engine::Application& app) {
     });
 
     app.scenes().Subscribe([](engine::Scene& scene, engine::LoadSceneMode) {
-        engine::EventLog::Emit("scene_loaded", {{"name", scene.name()}});
+        engine::EventLog::Emit(events::SceneLoaded, {{"name", scene.name()}});
     });
     app.scenes().Register("Start", BuildStart);
     app.scenes().Register("MainMenuMobile", BuildMainMenu);

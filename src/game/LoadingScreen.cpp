@@ -7,6 +7,7 @@
 #include "engine/ui/UITween.h"
 #include "game/GameController.h"
 #include "publisher/Kesh_Controller.h"
+#include "state/GameEvents.h"
 #include "ui/GameScreen.h"
 
 void LoadingScreen::OnEnable() {
@@ -42,7 +43,7 @@ engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMod
     while (!GameController::instance || !GameController::instance->isLoaded) co_await engine::WaitFrame();
     double elapsed = engine::Time::time() - time;
     if (elapsed < loaderDurationMax) co_await engine::WaitSeconds(float(loaderDurationMax - elapsed));
-    engine::EventLog::Emit("countdown_start");
+    engine::EventLog::Emit(events::CountdownStart);
     if (GameController::instance && GameController::instance->gameScreen)
         GameController::instance->gameScreen->StartGame();
     // It keeps taking touches while it fades: a pause now would freeze it over the pause screen.

@@ -2,6 +2,7 @@
 
 #include "engine/core/EventLog.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 
 namespace Kesh {
 
@@ -32,13 +33,13 @@ void GoogleMobile_Ads::RequestNewInterstitial() { interstitial = true; }
 
 void GoogleMobile_Ads::showBanner() {
     if (noAds || !bannerView) return;
-    if (!bannerViewVisible) engine::EventLog::Emit("banner", {{"visible", true}});
+    if (!bannerViewVisible) engine::EventLog::Emit(events::Banner, {{"visible", true}});
     bannerViewVisible = true;
 }
 
 void GoogleMobile_Ads::hideBanner() {
     if (!bannerView) return;
-    if (bannerViewVisible) engine::EventLog::Emit("banner", {{"visible", false}});
+    if (bannerViewVisible) engine::EventLog::Emit(events::Banner, {{"visible", false}});
     bannerViewVisible = false;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
@@ -76,7 +77,7 @@ void GameScreen::UpdateClock() {
     }
     if (levelDuration == 0 && t > kCountUpLimit) {
         // A run left standing this long is abandoned: lost, like a crash, and the text stays.
-        if (gc && !gc->isGameEnded()) engine::EventLog::Emit("time_limit", {{"limit", kCountUpLimit}});
+        if (gc && !gc->isGameEnded()) engine::EventLog::Emit(events::TimeLimit, {{"limit", kCountUpLimit}});
         if (gc) gc->GameOver(0.5f);
         return;
     }
@@ -85,7 +86,7 @@ void GameScreen::UpdateClock() {
         if (timeTxt) timeTxt->text = "Time " + ClockText(t);
     } else if (levelDuration > 0) {
         gameTime_ = 0;
-        if (gc && !gc->isGameEnded()) engine::EventLog::Emit("time_limit", {{"limit", levelDuration}});
+        if (gc && !gc->isGameEnded()) engine::EventLog::Emit(events::TimeLimit, {{"limit", levelDuration}});
         if (gc) gc->GameOver(0.5f);
     }
 }
@@ -141,7 +142,7 @@ void GameScreen::CountdownStep() {
     if (!gameObject().activeInHierarchy()) return;
     GameController* gc = GameController::instance.get();
     const std::string shown = count_ != 0 ? std::to_string(count_) : std::string("GO");
-    engine::EventLog::Emit("countdown", {{"text", shown}});
+    engine::EventLog::Emit(events::Countdown, {{"text", shown}});
     if (countDownTxt) countDownTxt->text = shown;
     if (count_ == 0) {
         if (gc) gc->setGameRunning(true);
@@ -245,7 +246,7 @@ void GameScreen::EmitProgress() const {
         }
         if (scene == &scenes.persistentScene()) break;
     }
-    engine::EventLog::Emit("progress", {{"cars", cars}});
+    engine::EventLog::Emit(events::Progress, {{"cars", cars}});
 }
 
 void GameScreen::ListFields(engine::Fields& f) const {

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "ui/GameScreen.h"
 #include "vehicle/CarController.h"
 #include "vehicle/GameLinks.h"
@@ -79,7 +80,7 @@ void CarBoost::Update() {
         if (!isParticlePlaying) {
             isParticlePlaying = true;
             PlayEffects(true);
-            engine::EventLog::Emit("nitro", {{"slot", cc->botNr}, {"on", true}});
+            engine::EventLog::Emit(events::Nitro, {{"slot", cc->botNr}, {"on", true}});
             if (engine::AudioSource* src = audioSource.get()) {
                 // Restart the fade-in from silence; a fade-out still running never stops the sound.
                 engine::Tween::Cancel(&gameObject());
@@ -97,7 +98,7 @@ void CarBoost::Update() {
         if (isParticlePlaying) {
             isParticlePlaying = false;
             PlayEffects(false);
-            engine::EventLog::Emit("nitro", {{"slot", cc->botNr}, {"on", false}});
+            engine::EventLog::Emit(events::Nitro, {{"slot", cc->botNr}, {"on", false}});
             if (engine::AudioSource* src = audioSource.get()) {
                 engine::Ref<engine::AudioSource> ref(src);
                 engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {

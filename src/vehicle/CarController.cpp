@@ -14,6 +14,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "ui/GameScreen.h"
 
 using engine::Vec2;
@@ -323,14 +324,14 @@ void CarController::OnTriggerEnter2D(engine::Collider2D& other) {
     if (tag == "Finish") {
         finished = true;
         gc->playerPlace += 1;
-        engine::EventLog::Emit("finish", {{"slot", botNr}, {"type", int(carType)}, {"place", gc->playerPlace}});
+        engine::EventLog::Emit(events::Finish, {{"slot", botNr}, {"type", int(carType)}, {"place", gc->playerPlace}});
         if (player) {
             if (gc->playerPlace == 1) gc->LevelPass(2);
             else gc->GameOver(2);
         }
     } else if (tag == "Death") {
         finished = true;
-        engine::EventLog::Emit("death", {{"slot", botNr}, {"type", int(carType)}});
+        engine::EventLog::Emit(events::Death, {{"slot", botNr}, {"type", int(carType)}});
         if (!player) {
             engine::Destroy(&gameObject(), 2);
         } else {

@@ -5,6 +5,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "ui/GameScreen.h"
 #include "vehicle/CarController.h"
 #include "vehicle/GameLinks.h"
@@ -61,7 +62,7 @@ void CarFlipDetect::Pay(const std::string& text) {
     gc->moneyGainedStunts += pointsToAdd;
     gc->totalMoney += pointsToAdd;
     vehicle::links::ShowTrickText(gc->gameScreen.get(), text);
-    engine::EventLog::Emit("flip", {{"text", text}, {"totalMoney", gc->totalMoney}});
+    engine::EventLog::Emit(events::Flip, {{"text", text}, {"totalMoney", gc->totalMoney}});
 }
 
 void CarFlipDetect::RemapReferences(const engine::CloneMap& map) { map.Remap(carController); }

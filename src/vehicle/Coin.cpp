@@ -6,6 +6,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider2D.h"
 #include "game/GameController.h"
+#include "state/GameEvents.h"
 #include "vehicle/CarController.h"
 #include "vehicle/GameLinks.h"
 
@@ -24,7 +25,7 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
         gc->totalMoney += pointsToAdd;
     }
     vehicle::links::PlaySfxSound(SoundManagerKesh::instance.get(), sound, transform().position());
-    engine::EventLog::Emit("coin", {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});
+    engine::EventLog::Emit(events::Coin, {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});
     gameObject().SetActive(false);
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineEvents.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
@@ -65,7 +66,7 @@ OsServices* OsServices::Current() {
 
 bool OsServices::OpenURL(const std::string& url) {
     std::string scheme = Scheme(url);
-    EventLog::Emit("open_url", {{"url", url}});
+    EventLog::Emit(events::OpenUrl, {{"url", url}});
     if ((scheme != "http" && scheme != "https") || !SafeForOpener(url)) {
         Log::Info("link not opened on this desktop: ", url);
         ShowToast("This link opens on phones only");
@@ -79,13 +80,13 @@ bool OsServices::OpenURL(const std::string& url) {
 void OsServices::ShowToast(const std::string& text) {
     toast_ = text;
     toastLeft_ = toastSeconds;
-    EventLog::Emit("toast", {{"text", text}});
+    EventLog::Emit(events::Toast, {{"text", text}});
 }
 
 std::string OsServices::AppVersion() const { return RIDGELINE_VERSION; }
 
 void OsServices::Quit() {
-    EventLog::Emit("quit");
+    EventLog::Emit(events::Quit);
     if (auto* app = Application::Current()) app->Quit();
 }
 

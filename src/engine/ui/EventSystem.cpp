@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "engine/core/EngineEvents.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -41,7 +42,7 @@ bool Execute(GameObject* o, Fn fn) {
     auto hs = HandlersOn<H>(o);
     if (hs.empty()) return false;
     if constexpr (PointerKind<H>() != nullptr)
-        if (EventLog::Enabled()) EventLog::Emit("pointer", {{"object", o->name}, {"kind", PointerKind<H>()}});
+        if (EventLog::Enabled()) EventLog::Emit(events::Pointer, {{"object", o->name}, {"kind", PointerKind<H>()}});
     for (H* h : hs) fn(*h);
     return true;
 }

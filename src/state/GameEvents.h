@@ -1,0 +1,35 @@
+// The names of the events the game writes to the event log, for the code that writes them and
+// for the tools that read a log. The fields of each are described in docs/events.md; the
+// engine's own events are in engine/core/EngineEvents.h.
+#pragma once
+
+namespace events {
+
+// Start-up and menus
+inline constexpr const char* SceneLoaded = "scene_loaded";
+inline constexpr const char* Screen = "screen";
+inline constexpr const char* Command = "command";
+inline constexpr const char* Save = "save";
+inline constexpr const char* Banner = "banner";
+inline constexpr const char* Focus = "focus";
+inline constexpr const char* Pause = "pause";
+inline constexpr const char* Unpause = "unpause";
+
+// A run
+inline constexpr const char* RunStart = "run_start";
+inline constexpr const char* CarPlaced = "car_placed";
+inline constexpr const char* CountdownStart = "countdown_start";
+inline constexpr const char* Countdown = "countdown";
+inline constexpr const char* Progress = "progress";
+inline constexpr const char* Coin = "coin";
+inline constexpr const char* Flip = "flip";
+inline constexpr const char* Nitro = "nitro";
+inline constexpr const char* Finish = "finish";
+inline constexpr const char* Death = "death";
+inline constexpr const char* TimeLimit = "time_limit";
+inline constexpr const char* RunEnd = "run_end";
+
+// Scripted play
+inline constexpr const char* Script = "script";
+
+}  // namespace events
