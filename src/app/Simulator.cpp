@@ -1,10 +1,18 @@
 #include "app/Simulator.h"
 
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <numeric>
@@ -61,7 +69,7 @@ std::string SimUsage() {
            "  --upgrades P,S,N,C  upgrade levels 0-3 of power, speed, nitro, coolness (default 0,0,0,0)\n"
            "  --mode M         race (default), time or score\n"
            "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
-           "  --jobs J         races at once on J threads (default 1)   --json  machine-readable output\n"
+           "  --jobs J         races at once in J worker processes (default 1)   --json  machine-readable output\n"
            "  --driver D       autopilot (default) or idle (nobody drives: the race runs out of time)\n";
 }
 
@@ -140,7 +148,22 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     return true;
 }
 
+namespace {
+RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated);
+}  // namespace
+
 RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
+    auto start = std::chrono::steady_clock::now();
+    double simulated = 0;
+    RaceResult r = RunRace(o, seed, simulated);
+    r.simSeconds = simulated;
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+
+namespace {
+
+RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
     RaceResult r;
     r.seed = seed;
     ScratchFolder scratch(seed);
@@ -156,6 +179,11 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
         host = std::make_unique<GameHost>(h);
     }
     auto& a = host->app();
+    struct ClockReader {
+        engine::Application& app;
+        double& out;
+        ~ClockReader() { out = app.time().time; }
+    } clock{a, simulated};
     if (auto* audio = host->audio(); audio && audio->nullDevice()) audio->nullDevice()->SetMixing(false);
     if (!a.scenes().LoadScene("MainMenuMobile")) {
         r.failed = true;
@@ -250,25 +278,195 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
     return r;
 }
 
-std::vector<RaceResult> SimulateRaces(const SimOptions& o) {
-    std::vector<RaceResult> results(size_t(o.races));
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        engine::Log::SetLevel(engine::LogLevel::Error);
-        for (int i = next++; i < o.races; i = next++) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
-    };
-    int jobs = std::max(1, std::min(o.jobs, o.races));
-    if (jobs == 1) {
-        worker();
-    } else {
-        std::vector<std::thread> threads;
-        for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
-        for (auto& t : threads) t.join();
+}  // namespace
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
     }
+    return true;
+}
+
+// A worker process: takes the next race from the shared counter until none are left and writes
+// each result to its pipe as one line "index json".
+[[noreturn]] void RunWorker(const SimOptions& o, std::atomic<int>& next, int out) {
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    for (int i = next++; i < o.races; i = next++) {
+        RaceResult r = SimulateRace(o, o.seed + unsigned(i));
+        if (!WriteAll(out, std::to_string(i) + " " + RaceToJson(r).dump() + "\n")) ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+std::string DescribeStatus(int status) {
+    if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status)) return "exited with code " + std::to_string(WEXITSTATUS(status));
+    return "ended";
+}
+
+// Races in worker processes. Each process has its own Box2D, whose global counters would
+// otherwise be written by every thread at once; a process that dies fails only the races it
+// had not reported.
+std::vector<RaceResult> SimulateInProcesses(const SimOptions& o, int jobs) {
+    std::vector<RaceResult> results(size_t(o.races));
+    std::vector<bool> reported(size_t(o.races), false);
+    static_assert(std::atomic<int>::is_always_lock_free);
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        engine::Log::Warning("sim: no shared memory for worker processes (", std::strerror(errno), "); running in one");
+        for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
+        return results;
+    }
+    auto* next = new (shared) std::atomic<int>(0);
+    std::fflush(nullptr);  // nothing buffered is written twice
+    struct Worker {
+        pid_t pid;
+        int fd;
+        std::string pending;
+    };
+    std::vector<Worker> workers;
+    std::string startError;
+    for (int j = 0; j < jobs; ++j) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            startError = std::strerror(errno);
+            break;
+        }
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (auto& w : workers) ::close(w.fd);
+            RunWorker(o, *next, fds[1]);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            startError = std::strerror(errno);
+            ::close(fds[0]);
+            break;
+        }
+        workers.push_back({pid, fds[0], {}});
+    }
+    if (workers.empty()) {
+        engine::Log::Warning("sim: could not start a worker process (", startError, "); running in this one");
+        for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
+        ::munmap(shared, sizeof(std::atomic<int>));
+        return results;
+    }
+    if (!startError.empty())
+        engine::Log::Warning("sim: started ", workers.size(), " of ", jobs, " worker processes (", startError, ")");
+
+    auto take = [&](const std::string& line) {
+        size_t space = line.find(' ');
+        long index = -1;
+        if (space == std::string::npos || !ParseInt(line.substr(0, space), 0, o.races - 1, index)) return;
+        auto j = nlohmann::json::parse(line.substr(space + 1), nullptr, false);
+        if (j.is_discarded()) return;
+        results[size_t(index)] = RaceFromJson(j);
+        reported[size_t(index)] = true;
+    };
+    std::vector<pollfd> polls;
+    for (auto& w : workers) polls.push_back({w.fd, POLLIN, 0});
+    size_t open = workers.size();
+    char buf[65536];
+    while (open > 0) {
+        if (::poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t k = 0; k < polls.size(); ++k) {
+            if (polls[k].fd < 0 || !(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            ssize_t n = ::read(polls[k].fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(polls[k].fd);
+                polls[k].fd = -1;
+                --open;
+                continue;
+            }
+            std::string& pending = workers[k].pending;
+            pending.append(buf, size_t(n));
+            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+                take(pending.substr(0, nl));
+                pending.erase(0, nl + 1);
+            }
+        }
+    }
+    for (auto& p : polls)
+        if (p.fd >= 0) ::close(p.fd);
+    std::string ended;
+    for (auto& w : workers) {
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ended = "a worker process " + DescribeStatus(status);
+    }
+    ::munmap(shared, sizeof(std::atomic<int>));
+    for (int i = 0; i < o.races; ++i)
+        if (!reported[size_t(i)]) {
+            RaceResult& r = results[size_t(i)];
+            r = RaceResult{};
+            r.seed = o.seed + unsigned(i);
+            r.failed = true;
+            r.error = ended.empty() ? "the race's worker process did not report it" : ended + " before reporting it";
+        }
     return results;
 }
 
-nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs) {
+}  // namespace
+
+std::vector<RaceResult> SimulateRaces(const SimOptions& o) {
+    int jobs = std::max(1, std::min(o.jobs, o.races));
+    if (jobs > 1) return SimulateInProcesses(o, jobs);
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    std::vector<RaceResult> results(size_t(o.races));
+    for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
+    return results;
+}
+
+nlohmann::json RaceToJson(const RaceResult& r) {
+    return {{"seed", r.seed},
+            {"win", r.win},
+            {"place", r.place},
+            {"death", r.death},
+            {"timedOut", r.timedOut},
+            {"finishTime", r.place > 0 ? nlohmann::json(r.finishTime) : nlohmann::json(nullptr)},
+            {"coins", r.coins},
+            {"flips", r.flips},
+            {"botsDied", r.botsDied},
+            {"botsFinished", r.botsFinished},
+            {"fellThrough", r.fellThrough},
+            {"simSeconds", r.simSeconds},
+            {"wallSeconds", r.wallSeconds},
+            {"failed", r.failed},
+            {"error", r.error}};
+}
+
+RaceResult RaceFromJson(const nlohmann::json& j) {
+    RaceResult r;
+    r.seed = j.value("seed", 0u);
+    r.win = j.value("win", false);
+    r.place = j.value("place", 0);
+    r.death = j.value("death", false);
+    r.timedOut = j.value("timedOut", false);
+    if (auto t = j.find("finishTime"); t != j.end() && t->is_number()) r.finishTime = t->get<double>();
+    r.coins = j.value("coins", 0);
+    r.flips = j.value("flips", 0);
+    r.botsDied = j.value("botsDied", 0);
+    r.botsFinished = j.value("botsFinished", 0);
+    r.fellThrough = j.value("fellThrough", 0);
+    r.simSeconds = j.value("simSeconds", 0.0);
+    r.wallSeconds = j.value("wallSeconds", 0.0);
+    r.failed = j.value("failed", false);
+    r.error = j.value("error", "");
+    return r;
+}
+
+nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs, double wallSeconds) {
     nlohmann::json s;
     s["level"] = o.level;
     s["car"] = o.car;
@@ -278,12 +476,13 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs)
     int n = 0, wins = 0, deaths = 0, timeouts = 0, failed = 0, finishes = 0;
     double timeSum = 0, coins = 0, flips = 0, botsDied = 0;
     int fellThrough = 0;
+    double simSeconds = 0, raceWall = 0;
     std::array<int, 7> places{};
     nlohmann::json races = nlohmann::json::array();
     for (auto& r : rs) {
-        races.push_back({{"seed", r.seed}, {"win", r.win}, {"place", r.place}, {"death", r.death}, {"timedOut", r.timedOut},
-                         {"finishTime", r.finishTime}, {"coins", r.coins}, {"flips", r.flips}, {"botsDied", r.botsDied},
-                         {"fellThrough", r.fellThrough}, {"failed", r.failed}, {"error", r.error}});
+        races.push_back(RaceToJson(r));
+        simSeconds += r.simSeconds;
+        raceWall += r.wallSeconds;
         if (r.failed) { ++failed; continue; }
         ++n;
         wins += r.win;
@@ -306,13 +505,17 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs)
     s["winRate"] = n ? double(wins) / n : 0.0;
     s["wins"] = wins;
     s["places"] = places;  // index 0: did not finish
-    s["meanFinishTime"] = finishes ? timeSum / finishes : 0.0;
+    s["meanFinishTime"] = finishes ? timeSum / finishes : 0.0;  // 0 with no finishes (see "places")
     s["deaths"] = deaths;
     s["timedOut"] = timeouts;
     s["meanCoins"] = n ? coins / n : 0.0;
     s["meanFlips"] = n ? flips / n : 0.0;
     s["botsDiedPerRace"] = n ? botsDied / n : 0.0;
     s["fellThroughGround"] = fellThrough;
+    s["jobs"] = std::max(1, std::min(o.jobs, o.races));
+    s["simSeconds"] = simSeconds;
+    s["wallSeconds"] = wallSeconds > 0 ? wallSeconds : raceWall;
+    s["simSecondsPerWallSecond"] = s["wallSeconds"].get<double>() > 0 ? simSeconds / s["wallSeconds"].get<double>() : 0.0;
     s["results"] = races;
     return s;
 }
@@ -335,11 +538,14 @@ std::string FormatTable(const nlohmann::json& s) {
                   "  flips           %7.2f per race\n"
                   "  bots died       %7.2f per race\n"
                   "  timed out       %d\n"
-                  "  fell through    %d (cars below the lowest ground)\n",
+                  "  fell through    %d (cars below the lowest ground)\n"
+                  "  simulated       %7.1f s in %.2f s wall-clock (%.0f per second; jobs: %d)\n",
                   100 * s["winRate"].get<double>(), p[1].get<int>(), p[2].get<int>(), p[3].get<int>(), p[4].get<int>(),
                   p[5].get<int>(), p[6].get<int>(), p[0].get<int>(), s["meanFinishTime"].get<double>(),
                   s["deaths"].get<int>(), s["meanCoins"].get<double>(), s["meanFlips"].get<double>(),
-                  s["botsDiedPerRace"].get<double>(), s["timedOut"].get<int>(), s["fellThroughGround"].get<int>());
+                  s["botsDiedPerRace"].get<double>(), s["timedOut"].get<int>(), s["fellThroughGround"].get<int>(),
+                  s["simSeconds"].get<double>(), s["wallSeconds"].get<double>(), s["simSecondsPerWallSecond"].get<double>(),
+                  s["jobs"].get<int>());
     out += buf;
     if (s["failed"].get<int>() > 0) out += "  failed to run   " + std::to_string(s["failed"].get<int>()) + "\n";
     return out;
@@ -356,8 +562,10 @@ int RunSimulator(const std::vector<std::string>& args) {
         std::fprintf(stderr, "ridgeline sim: %s\n", error.c_str());
         return 2;
     }
+    auto start = std::chrono::steady_clock::now();
     auto results = SimulateRaces(o);
-    auto summary = Summarise(o, results);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto summary = Summarise(o, results, wall);
     if (o.json) std::printf("%s\n", summary.dump().c_str());
     else std::fputs(FormatTable(summary).c_str(), stdout);
     return summary["failed"].get<int>() > 0 ? 1 : 0;

@@ -22,16 +22,26 @@ TEST(Simulator, TheAutopilotFinishesLevelOneAndSeedsRepeat) {
     EXPECT_EQ(a.botsDied, b.botsDied);
 }
 
-TEST(Simulator, ThreadsGiveTheSameResultsAsOneThread) {
+TEST(Simulator, WorkerProcessesGiveTheSameResultsAsOneJob) {
     SimOptions o;
     o.level = 2;
     o.car = 1;
-    o.races = 4;
+    o.races = 5;
     o.seed = 11;
+    auto withoutWallClock = [](nlohmann::json results) {
+        for (auto& r : results) {
+            EXPECT_GT(r["wallSeconds"].get<double>(), 0.0);
+            r.erase("wallSeconds");
+        }
+        return results;
+    };
     auto one = Summarise(o, SimulateRaces(o));
-    o.jobs = 4;
-    auto four = Summarise(o, SimulateRaces(o));
-    EXPECT_EQ(one["results"], four["results"]);
+    o.jobs = 3;
+    auto three = Summarise(o, SimulateRaces(o));
+    EXPECT_EQ(three["jobs"], 3);
+    EXPECT_EQ(three["failed"], 0);
+    EXPECT_EQ(withoutWallClock(one["results"]), withoutWallClock(three["results"]));
+    EXPECT_DOUBLE_EQ(one["simSeconds"].get<double>(), three["simSeconds"].get<double>());
 }
 
 TEST(Simulator, ARaceNobodyDrivesIsCutByTheTimeLimit) {
@@ -44,6 +54,9 @@ TEST(Simulator, ARaceNobodyDrivesIsCutByTheTimeLimit) {
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.win);
     EXPECT_EQ(r.place, 0);
+    EXPECT_TRUE(RaceToJson(r)["finishTime"].is_null()) << "an unfinished race has no finish time";
+    EXPECT_GT(r.simSeconds, 60.0) << "the race ran to its time limit";
+    EXPECT_GT(r.wallSeconds, 0.0);
 }
 
 TEST(Simulator, BadOptionsGiveOneLineAndExitCodeTwo) {
