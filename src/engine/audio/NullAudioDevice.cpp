@@ -18,10 +18,20 @@ NullAudioDevice::NullAudioDevice(VoiceMixer& voices, double captureSeconds)
       output_(capacity_ * kCh, 0.f),
       block_(kBlockFrames * kCh, 0.f) {}
 
+void NullAudioDevice::SetMixing(bool on) {
+    mixing_ = on;
+    voices_.SetRendering(on);
+}
+
 void NullAudioDevice::Render(size_t frames) {
     for (auto it = groups_.begin(); it != groups_.end();)
         it = it->second.group.expired() ? groups_.erase(it) : std::next(it);
-    if (!mixing_) voices_.Skip(frames);
+    if (!mixing_) {
+        voices_.Skip(frames);
+        RecordSilence(frames);
+        return;
+    }
+    silent_ = 0;
     while (frames > 0) {
         size_t n = std::min(frames, kBlockFrames);
         std::fill(block_.begin(), block_.end(), 0.f);
@@ -35,6 +45,25 @@ void NullAudioDevice::Render(size_t frames) {
         }
         rendered_ += n;
         frames -= n;
+    }
+}
+
+void NullAudioDevice::RecordSilence(size_t frames) {
+    // Once every ring holds only silence, more silence changes nothing but the count.
+    size_t n = std::min(frames, capacity_ - silent_);
+    if (n > 0) {
+        rendered_ += frames - n;  // only the last n frames can still be read back
+        std::fill(block_.begin(), block_.end(), 0.f);
+        for (size_t left = n; left > 0;) {
+            size_t k = std::min(left, kBlockFrames);
+            Write(output_, block_.data(), k);
+            for (auto& entry : groups_) Write(entry.second.ring, block_.data(), k);
+            rendered_ += k;
+            left -= k;
+        }
+        silent_ += n;
+    } else {
+        rendered_ += frames;
     }
 }
 

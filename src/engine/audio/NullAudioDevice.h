@@ -22,8 +22,9 @@ public:
     // Mixes the next frames (44.1 kHz stereo) and records them.
     void Render(size_t frames);
     // Off: time still moves the voices on (clips end, loops turn) but no sample is computed
-    // and silence is recorded; for simulations far faster than real time. On by default.
-    void SetMixing(bool on) { mixing_ = on; }
+    // or made (deferred clips stay unmade) and silence is recorded, at no cost per frame once
+    // what is kept is silent; for simulations far faster than real time. On by default.
+    void SetMixing(bool on);
     bool mixing() const { return mixing_; }
     uint64_t framesRendered() const { return rendered_; }
     double captureSeconds() const { return double(capacity_) / VoiceMixer::kSampleRate; }
@@ -48,11 +49,13 @@ private:
     std::vector<float> Read(const std::vector<float>* ring, size_t frames) const;
     void Write(std::vector<float>& ring, const float* stereo, size_t frames) const;
     size_t FramesFor(double seconds) const;
+    void RecordSilence(size_t frames);
 
     VoiceMixer& voices_;
     size_t capacity_;  // frames kept
     uint64_t rendered_ = 0;
     bool mixing_ = true;
+    size_t silent_ = 0;  // frames of silence at the end of every ring (up to capacity_)
     std::vector<float> output_;  // ring of the output
     std::vector<float> block_;
     std::map<const AudioMixerGroup*, Capture> groups_;

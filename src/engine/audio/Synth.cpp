@@ -475,34 +475,42 @@ std::shared_ptr<AudioClip> Synth::MakeMusicLoop() {
     return AudioClip::Create("MusicLoop", 2, std::move(stereo), kSampleRate);
 }
 
-// The clips are made once per process and shared: they never change, and making the music takes
-// a noticeable fraction of a second (function-local statics are made once, thread-safely).
+// The clips are made once per process and shared: they never change. Each is deferred: its
+// samples are made the first time something reads them, so a run that never mixes a sound
+// (a simulation, a muted game) never pays for the music's fraction of a second.
+namespace {
+template <class Make>
+std::shared_ptr<AudioClip> Deferred(const char* name, int channels, size_t frames, Make make) {
+    return AudioClip::Deferred(name, channels, frames, Synth::kSampleRate, [make] { return make()->data(); });
+}
+}  // namespace
+
 std::shared_ptr<AudioClip> Synth::UiClick() {
-    static const std::shared_ptr<AudioClip> clip = MakeUiClick();
+    static const auto clip = Deferred("UiClick", 1, Frames(0.06), &MakeUiClick);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::CoinPickup() {
-    static const std::shared_ptr<AudioClip> clip = MakeCoinPickup();
+    static const auto clip = Deferred("CoinPickup", 1, Frames(0.45), &MakeCoinPickup);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::FlipJingle() {
-    static const std::shared_ptr<AudioClip> clip = MakeFlipJingle();
+    static const auto clip = Deferred("FlipJingle", 1, Frames(0.6), &MakeFlipJingle);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::EngineLoop() {
-    static const std::shared_ptr<AudioClip> clip = MakeEngineLoop();
+    static const auto clip = Deferred("EngineLoop", 1, Frames(1.0), &MakeEngineLoop);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::IdleLoop() {
-    static const std::shared_ptr<AudioClip> clip = MakeIdleLoop();
+    static const auto clip = Deferred("IdleLoop", 1, Frames(2.0), &MakeIdleLoop);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::NitroLoop() {
-    static const std::shared_ptr<AudioClip> clip = MakeNitroLoop();
+    static const auto clip = Deferred("NitroLoop", 1, Frames(2.0), &MakeNitroLoop);
     return clip;
 }
 std::shared_ptr<AudioClip> Synth::MusicLoop() {
-    static const std::shared_ptr<AudioClip> clip = MakeMusicLoop();
+    static const auto clip = Deferred("MusicLoop", 2, Score::kFrames, &MakeMusicLoop);
     return clip;
 }
 

@@ -36,6 +36,9 @@ void VoiceMixer::Retarget(Voice& v) {
 
 VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings& settings, double startSeconds) {
     if (!clip || clip->samples() == 0) return {};
+    // A deferred clip is made here, on the game thread and outside the lock, rather than by the
+    // audio thread's mix.
+    const float* data = rendering_.load() ? clip->data().data() : nullptr;
     std::lock_guard lock(mutex_);
     for (size_t slot = 0; slot < voices_.size(); ++slot) {
         Voice& v = voices_[slot];
@@ -45,7 +48,7 @@ VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings&
         v = Voice{};
         v.generation = generation;
         v.state = State::Playing;
-        v.data = clip->data().data();
+        v.data = data;
         v.frames = clip->samples();
         v.channels = clip->channels();
         v.rate = double(clip->frequency()) / kSampleRate;
@@ -277,10 +280,13 @@ void VoiceMixer::Skip(uint64_t frames) {
     }
 }
 
+void VoiceMixer::SetRendering(bool on) { rendering_ = on; }
+
 void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!Sounding(v)) continue;
+        if (!v.data) v.data = v.clip->data().data();  // started while nothing rendered
         if (!tap) {
             Render(v, out, frames);
             continue;

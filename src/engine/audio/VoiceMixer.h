@@ -3,6 +3,7 @@
 // Everything is guarded by one mutex; Mix neither allocates nor frees.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,9 @@ public:
     // Moves every voice on by frames without computing a sample: what a simulation that
     // nobody listens to needs (clips still end, loops still turn, fades still finish).
     void Skip(uint64_t frames);
+    // Whether the output computes samples (on by default). Off, starting a voice does not make
+    // a deferred clip's samples; they are made when a Mix first needs them.
+    void SetRendering(bool on);
 
 private:
     enum class State : uint8_t { Free, Playing, Pausing, Paused, Stopping, Ended };
@@ -109,6 +113,7 @@ private:
     static void Render(Voice& v, float* out, int frames);
 
     mutable std::mutex mutex_;
+    std::atomic<bool> rendering_{true};
     std::vector<Voice> voices_;
     std::vector<float> scratch_;  // one voice's frames, for the tap
 };

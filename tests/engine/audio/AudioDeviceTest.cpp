@@ -118,4 +118,26 @@ TEST_F(NullDeviceFixture, WithoutMixingTimeStillMovesTheVoices) {
     EXPECT_NEAR(Amplitude(out.LastFrames(800), 441), 0.5, 1e-3);  // eight whole periods
 }
 
+TEST_F(NullDeviceFixture, ADeferredClipIsMadeOnlyWhenItIsMixed) {
+    int made = 0;
+    auto deferred = engine::AudioClip::Deferred("late tone", 1, Frames(2.0), kRate, [&made] {
+        ++made;
+        return Tone(441, 2.0)->data();
+    });
+    out.SetMixing(false);
+    auto& source = Source(deferred, true);
+    source.Play();
+    app.StepFrames(20, kFrame);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(made, 0) << "nothing was heard, so nothing was synthesised";
+    EXPECT_FALSE(deferred->ready());
+    EXPECT_EQ(out.Rms(0.3), 0.f);
+
+    out.SetMixing(true);
+    app.StepFrames(2, kFrame);
+    EXPECT_EQ(made, 1);
+    EXPECT_NEAR(Amplitude(out.LastFrames(800), 441), 0.5, 1e-3);
+    EXPECT_NEAR(source.time(), 22 * kFrame, 1e-4) << "the voice kept its place while silent";
+}
+
 }  // namespace
