@@ -1,6 +1,8 @@
 #include "ghost/GhostMovementList.h"
 
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -15,103 +17,167 @@ const std::string kGenericListName =
     "System.Collections.Generic.List`1[[Kesh.GhostMovementItem, " + kLibrary + "]]";
 
 // The growable list's capacity after adding n samples one by one.
-std::int32_t ListCapacity(size_t n) {
+std::int32_t GrownCapacity(size_t n) {
     if (n == 0) return 0;
-    std::int32_t capacity = 4;
+    std::int64_t capacity = 4;
     while (size_t(capacity) < n) capacity *= 2;
-    return capacity;
+    return std::int32_t(std::min<std::int64_t>(capacity, std::numeric_limits<std::int32_t>::max()));
 }
+
+std::shared_ptr<const NrbfClassLayout> Layout(std::string name, std::string library,
+                                              std::vector<std::pair<std::string, NrbfType>> members) {
+    auto layout = std::make_shared<NrbfClassLayout>();
+    layout->name = std::move(name);
+    layout->library = std::move(library);
+    for (auto& [n, t] : members) {
+        layout->memberNames.emplace_back(std::move(n));
+        layout->memberTypes.push_back(std::move(t));
+    }
+    return layout;
+}
+
+// One layout per class, shared by every graph the game writes.
+struct Layouts {
+    std::shared_ptr<const NrbfClassLayout> vector, item, generic, root;
+    NrbfType itemType;
+    static const Layouts& Get() {
+        static const Layouts layouts = [] {
+            const auto single = NrbfType::Primitive(NrbfPrimitiveType::Single);
+            const auto vectorType = NrbfType::Class(kVectorClassName, kLibrary);
+            Layouts l;
+            l.vector = Layout(kVectorClassName, kLibrary, {{"x", single}, {"y", single}, {"z", single}});
+            l.item = Layout(kItemClassName, kLibrary, {{"position", vectorType}, {"rotation", vectorType}, {"time", single}});
+            l.generic = Layout(kGenericListName, "",
+                               {{"_items", NrbfType::Class(kItemClassName + "[]", kLibrary)},
+                                {"_size", NrbfType::Primitive(NrbfPrimitiveType::Int32)},
+                                {"_version", NrbfType::Primitive(NrbfPrimitiveType::Int32)}});
+            l.root = Layout(kListClassName, kLibrary, {{"best", single}, {"list", NrbfType::SystemClass(kGenericListName)}});
+            l.itemType = NrbfType::Class(kItemClassName, kLibrary);
+            return l;
+        }();
+        return layouts;
+    }
+};
 
 NrbfValue WriteVector(NrbfGraph& g, const SerializableVector3& v) {
-    NrbfClass c{kVectorClassName, kLibrary, true, {}};
-    const auto single = NrbfType::Primitive(NrbfPrimitiveType::Single);
-    c.members.push_back({"x", single, NrbfValue::Single(v.x)});
-    c.members.push_back({"y", single, NrbfValue::Single(v.y)});
-    c.members.push_back({"z", single, NrbfValue::Single(v.z)});
-    return g.Add(std::move(c));
+    return g.Add(NrbfClass(Layouts::Get().vector, true,
+                           {NrbfValue::Single(v.x), NrbfValue::Single(v.y), NrbfValue::Single(v.z)}));
 }
 
-std::optional<SerializableVector3> ReadVector(const NrbfGraph& g, const NrbfMember* member) {
-    if (!member) return std::nullopt;
-    const NrbfClass* c = g.ClassOf(member->value);
-    if (!c || c->name != kVectorClassName) return std::nullopt;
-    float out[3];
+bool Reject(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+}
+
+bool ReadVector(const NrbfGraph& g, const NrbfValue* value, SerializableVector3& out, std::string* why) {
+    const NrbfClass* c = value ? g.ClassOf(*value) : nullptr;
+    if (!c || c->name() != kVectorClassName) return Reject(why, "a sample's vector is not a " + kVectorClassName);
+    float xyz[3];
     const char* names[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
-        const NrbfMember* m = c->Member(names[i]);
-        if (!m) return std::nullopt;
-        auto f = m->value.AsSingle();
-        if (!f) return std::nullopt;
-        out[i] = *f;
+        const NrbfValue* m = c->Member(names[i]);
+        const auto f = m ? m->AsSingle() : std::nullopt;
+        if (!f) return Reject(why, std::string("a vector has no Single member ") + names[i]);
+        xyz[i] = *f;
     }
-    return SerializableVector3(out[0], out[1], out[2]);
+    out = SerializableVector3(xyz[0], xyz[1], xyz[2]);
+    return true;
 }
 
 }  // namespace
 
+std::int32_t GhostMovementList::Capacity() const {
+    if (storedCapacity && *storedCapacity >= 0 && size_t(*storedCapacity) >= count()) return *storedCapacity;
+    return GrownCapacity(count());
+}
+
 engine::NrbfGraph GhostMovementList::ToNrbf() const {
+    const Layouts& layouts = Layouts::Get();
     NrbfGraph g;
     const size_t n = count();
     NrbfArray items;
     items.kind = NrbfArrayKind::Single;
-    items.lengths = {ListCapacity(n)};
-    items.elementType = NrbfType::Class(kItemClassName, kLibrary);
+    items.lengths = {Capacity()};
+    items.elementType = layouts.itemType;
+    items.elements.reserve(n);
+    g.objects.reserve(3 * n + 3);
+    // A sample in the list twice is one object referred to twice, as it is in memory.
+    std::unordered_map<const GhostMovementItem*, NrbfRef> written;
     for (size_t i = 0; i < n; ++i) {
-        const GhostMovementItem empty;
-        const GhostMovementItem& item = (*list)[i] ? *(*list)[i] : empty;
-        NrbfClass c{kItemClassName, kLibrary, false, {}};
-        c.members.push_back({"position", NrbfType::Class(kVectorClassName, kLibrary), WriteVector(g, item.position)});
-        c.members.push_back({"rotation", NrbfType::Class(kVectorClassName, kLibrary), WriteVector(g, item.rotation)});
-        c.members.push_back({"time", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(item.time)});
-        items.elements.push_back(g.Add(std::move(c)));
+        const GhostMovementItem* item = (*list)[i].get();
+        if (!item) {
+            items.elements.push_back(NrbfValue::Null());
+            continue;
+        }
+        if (const auto it = written.find(item); it != written.end()) {
+            items.elements.push_back(it->second);
+            continue;
+        }
+        NrbfValue position = WriteVector(g, item->position);
+        NrbfValue rotation = WriteVector(g, item->rotation);
+        const NrbfRef ref = g.Add(NrbfClass(layouts.item, false, {position, rotation, NrbfValue::Single(item->time)}));
+        written.emplace(item, ref);
+        items.elements.push_back(ref);
     }
-    items.elements.resize(size_t(items.lengths[0]));  // unused capacity stays null
+    // The unused capacity is null: nothing is stored for it.
     const NrbfRef itemsRef = g.Add(std::move(items));
 
     const auto size = static_cast<std::int32_t>(n);
-    NrbfClass generic{kGenericListName, "", false, {}};
-    generic.members.push_back({"_items", NrbfType::Class(kItemClassName + "[]", kLibrary), itemsRef});
-    generic.members.push_back({"_size", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(size)});
     // The list's modification counter: one per sample added.
-    generic.members.push_back({"_version", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(size)});
-    const NrbfRef listRef = g.Add(std::move(generic));
-
-    NrbfClass root{kListClassName, kLibrary, false, {}};
-    root.members.push_back({"best", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(best)});
-    root.members.push_back({"list", NrbfType::SystemClass(kGenericListName), listRef});
-    g.root = g.Add(std::move(root));
+    const std::int32_t version = storedVersion.value_or(size);
+    const NrbfRef listRef = g.Add(NrbfClass(layouts.generic, false, {itemsRef, NrbfValue::Int32(size), NrbfValue::Int32(version)}));
+    g.root = g.Add(NrbfClass(layouts.root, false, {NrbfValue::Single(best), listRef}));
     return g;
 }
 
-std::shared_ptr<GhostMovementList> GhostMovementList::FromNrbf(const engine::NrbfGraph& g) {
+std::shared_ptr<GhostMovementList> GhostMovementList::FromNrbf(const engine::NrbfGraph& g, std::string* why) {
     const NrbfClass* root = g.ClassOf(g.root);
-    if (!root || root->name != kListClassName) return nullptr;
-    const NrbfMember* best = root->Member("best");
-    const NrbfMember* listMember = root->Member("list");
-    if (!best || !best->value.AsSingle() || !listMember) return nullptr;
-    const NrbfClass* generic = g.ClassOf(listMember->value);
-    if (!generic) return nullptr;
-    const NrbfMember* size = generic->Member("_size");
-    const NrbfMember* itemsMember = generic->Member("_items");
-    if (!size || !size->value.AsInt32() || !itemsMember) return nullptr;
-    const NrbfArray* items = g.ArrayOf(itemsMember->value);
-    const std::int32_t n = *size->value.AsInt32();
-    if (!items || n < 0 || size_t(n) > items->elements.size()) return nullptr;
+    if (!root) return Reject(why, "the root is not an object"), nullptr;
+    if (root->name() != kListClassName) return Reject(why, "the root is a " + root->name().str() + ", not a " + kListClassName), nullptr;
+    const NrbfValue* best = root->Member("best");
+    if (!best || !best->AsSingle()) return Reject(why, "no Single member best"), nullptr;
+    const NrbfValue* listMember = root->Member("list");
+    const NrbfClass* generic = listMember ? g.ClassOf(*listMember) : nullptr;
+    if (!generic) return Reject(why, "no sample list"), nullptr;
+    const NrbfValue* size = generic->Member("_size");
+    const NrbfValue* version = generic->Member("_version");
+    const NrbfValue* itemsMember = generic->Member("_items");
+    const NrbfArray* items = itemsMember ? g.ArrayOf(*itemsMember) : nullptr;
+    if (!size || !size->AsInt32() || !items) return Reject(why, "the sample list has no item array or count"), nullptr;
+    if (items->lengths.size() != 1) return Reject(why, "the item array is not one-dimensional"), nullptr;
+    const std::int32_t n = *size->AsInt32();
+    const size_t capacity = items->Length();
+    if (n < 0 || size_t(n) > capacity || capacity > size_t(std::numeric_limits<std::int32_t>::max()))
+        return Reject(why, "the sample count " + std::to_string(n) + " does not fit the item array of " +
+                               std::to_string(capacity)),
+               nullptr;
 
     auto samples = std::make_shared<GhostMovementItems>();
     samples->reserve(size_t(n));
+    // Samples shared by reference in the file stay shared.
+    std::unordered_map<std::uint32_t, std::shared_ptr<GhostMovementItem>> seen;
     for (std::int32_t i = 0; i < n; ++i) {
-        const NrbfClass* c = g.ClassOf(items->elements[size_t(i)]);
-        if (!c || c->name != kItemClassName) return nullptr;
-        auto position = ReadVector(g, c->Member("position"));
-        auto rotation = ReadVector(g, c->Member("rotation"));
-        const NrbfMember* time = c->Member("time");
-        if (!position || !rotation || !time || !time->value.AsSingle()) return nullptr;
+        const NrbfValue& element = items->At(size_t(i));
+        const NrbfClass* c = g.ClassOf(element);
+        if (!c || c->name() != kItemClassName)
+            return Reject(why, "item " + std::to_string(i) + " is not a " + kItemClassName), nullptr;
+        const std::uint32_t index = element.Ref()->index;
+        if (const auto it = seen.find(index); it != seen.end()) {
+            samples->push_back(it->second);
+            continue;
+        }
         auto item = std::make_shared<GhostMovementItem>();
-        item->position = *position;
-        item->rotation = *rotation;
-        item->time = *time->value.AsSingle();
+        const NrbfValue* time = c->Member("time");
+        if (!ReadVector(g, c->Member("position"), item->position, why) ||
+            !ReadVector(g, c->Member("rotation"), item->rotation, why))
+            return nullptr;
+        if (!time || !time->AsSingle()) return Reject(why, "item " + std::to_string(i) + " has no Single time"), nullptr;
+        item->time = *time->AsSingle();
+        seen.emplace(index, item);
         samples->push_back(std::move(item));
     }
-    return std::make_shared<GhostMovementList>(*best->value.AsSingle(), std::move(samples));
+    auto ghost = std::make_shared<GhostMovementList>(*best->AsSingle(), std::move(samples));
+    ghost->storedCapacity = std::int32_t(capacity);
+    if (version && version->AsInt32()) ghost->storedVersion = *version->AsInt32();
+    return ghost;
 }

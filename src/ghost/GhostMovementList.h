@@ -2,7 +2,10 @@
 // with the object graph it is kept as in a ghost cache file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/storage/NrbfValue.h"
 #include "ghost/GhostMovementItem.h"
@@ -16,12 +19,20 @@ public:
 
     float best = 0;
     std::shared_ptr<GhostMovementItems> list;
+    // The growable list's capacity and modification counter as a file gave them; a ghost read
+    // from a file writes them back unchanged. A recording has neither.
+    std::optional<std::int32_t> storedCapacity;
+    std::optional<std::int32_t> storedVersion;
 
     size_t count() const { return list ? list->size() : 0; }
+    // The item array's length: the stored capacity, else what the list grew to while the
+    // samples were added one by one (0, 4, 8, 16, ...).
+    std::int32_t Capacity() const;
 
     // The graph of a "Kesh.GhostMovementList" with its generic sample list, laid out the way
-    // the files have always been written (the list's capacity grows 0, 4, 8, 16, ...).
+    // the platform's serialiser writes it.
     engine::NrbfGraph ToNrbf() const;
-    // The ghost in a graph, or null when the graph holds anything else or is malformed.
-    static std::shared_ptr<GhostMovementList> FromNrbf(const engine::NrbfGraph& graph);
+    // The ghost in a graph, or null when the graph holds anything else or is malformed; the
+    // reason then goes to *why when given.
+    static std::shared_ptr<GhostMovementList> FromNrbf(const engine::NrbfGraph& graph, std::string* why = nullptr);
 };

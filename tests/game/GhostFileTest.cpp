@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "GameTestSupport.h"
+#include "ghost/GhostTestSupport.h"
 #include "ghost/SerializableVector3.h"
 
 using namespace game_test;
+using ghost_test::ExpectSameGhost;
 
 namespace {
 
@@ -21,16 +23,6 @@ std::shared_ptr<GhostMovementList> GhostFromJson(const std::string& name) {
         items->push_back(std::make_shared<GhostMovementItem>(p, r, item["time"].get<float>()));
     }
     return std::make_shared<GhostMovementList>(json["best"].get<float>(), items);
-}
-
-void ExpectSameGhost(const GhostMovementList& a, const GhostMovementList& b) {
-    EXPECT_EQ(a.best, b.best);
-    ASSERT_EQ(a.count(), b.count());
-    for (size_t i = 0; i < a.count(); ++i) {
-        EXPECT_EQ((*a.list)[i]->position, (*b.list)[i]->position) << i;
-        EXPECT_EQ((*a.list)[i]->rotation, (*b.list)[i]->rotation) << i;
-        EXPECT_EQ((*a.list)[i]->time, (*b.list)[i]->time) << i;
-    }
 }
 
 // The game, booted, with its data folder ready for ghost files.

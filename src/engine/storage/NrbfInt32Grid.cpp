@@ -45,6 +45,7 @@ std::optional<Int32Grid> DecodeInt32Grid(std::span<const std::uint8_t> bytes) {
     Int32Grid grid;
     grid.rows = arr->lengths[0];
     grid.cols = arr->lengths[1];
+    if (arr->elements.size() != arr->Length()) return std::nullopt;
     grid.values.reserve(arr->elements.size());
     for (const auto& e : arr->elements) {
         const auto v = e.AsInt32();

@@ -1,5 +1,6 @@
 #include "engine/storage/NrbfReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -19,14 +20,6 @@ enum Record : std::uint8_t {
 
 constexpr int kMaxRank = 32;
 constexpr std::int32_t kMaxMembers = 4096;  // far more than any real class has
-
-// Member layout shared by every instance of a class (what ClassWithId refers back to).
-struct ClassMeta {
-    std::string name;
-    std::string library;
-    std::vector<std::string> memberNames;
-    std::vector<NrbfType> memberTypes;
-};
 
 // What an object id in the stream stands for.
 struct IdTarget {
@@ -79,13 +72,24 @@ private:
     std::size_t pos = 0;
     std::string error;
     NrbfGraph graph;
-    std::vector<std::string> strings;
+    std::vector<NrbfString> strings;
     std::unordered_map<std::int32_t, IdTarget> ids;
-    std::unordered_map<std::int32_t, std::string> libraries;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMeta>> metas;
+    std::unordered_map<std::int32_t, NrbfString> libraries;
+    std::unordered_map<std::int32_t, std::shared_ptr<const NrbfClassLayout>> layouts;
     std::vector<Fixup> fixups;
-    std::size_t nullsUsed = 0;
+    std::size_t budget = 0;  // bytes the graph may still take
     int depth = 0;
+
+    // What one entry of a table costs, roughly: the entry and its share of the table.
+    static constexpr std::size_t kTableEntry = 48;
+
+    // Every allocation the stream asks for is charged here first, so a small stream cannot
+    // make the reader hold more than a fixed multiple of its size.
+    bool Charge(std::size_t bytes) {
+        if (bytes > budget) return Fail("stream describes more objects than its size allows");
+        budget -= bytes;
+        return true;
+    }
 
     std::size_t Remaining() const { return data.size() - pos; }
 
@@ -128,10 +132,19 @@ private:
         return true;
     }
 
+    // Makes room for n elements, charging what the vector grows by.
+    bool Grow(std::vector<NrbfValue>& v, std::size_t n) {
+        if (n <= v.capacity()) return true;
+        const std::size_t grown = std::max(n, 2 * v.capacity());
+        if (!Charge((grown - v.capacity()) * sizeof(NrbfValue))) return false;
+        v.reserve(grown);
+        return true;
+    }
+
     bool ReadByte(std::uint8_t& b) { return ReadLe(b); }
     bool ReadInt32(std::int32_t& v) { return ReadLe(v); }
 
-    bool ReadString(std::string& out) {
+    bool ReadString(NrbfString& out) {
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
             std::uint8_t b;
@@ -145,7 +158,8 @@ private:
             if (!(b & 0x80)) break;
         }
         if (length > Remaining()) return Fail("string longer than the remaining input");
-        out.assign(reinterpret_cast<const char*>(data.data() + pos), length);
+        if (!Charge(length + kTableEntry)) return false;
+        out = NrbfString(std::string_view(reinterpret_cast<const char*>(data.data() + pos), length));
         pos += length;
         return true;
     }
@@ -158,7 +172,7 @@ private:
         return true;
     }
 
-    bool ReadChar(std::string& out) {
+    bool ReadChar(NrbfString& out) {
         std::uint8_t lead;
         if (!ReadByte(lead)) return false;
         std::size_t extra = 0;
@@ -168,12 +182,14 @@ private:
         else if ((lead & 0xF8) == 0xF0) extra = 3;
         else return Fail("invalid UTF-8 character");
         if (!Need(extra)) return false;
-        out.assign(1, static_cast<char>(lead));
+        std::string text(1, static_cast<char>(lead));
         for (std::size_t i = 0; i < extra; ++i) {
             const std::uint8_t c = data[pos++];
             if ((c & 0xC0) != 0x80) return Fail("invalid UTF-8 character");
-            out.push_back(static_cast<char>(c));
+            text.push_back(static_cast<char>(c));
         }
+        if (!Charge(kTableEntry)) return false;
+        out = NrbfString(std::move(text));
         return true;
     }
 
@@ -198,19 +214,20 @@ private:
             case NrbfPrimitiveType::DateTime: { std::uint64_t v; if (!ReadLe(v)) return false; out.value = v; return true; }
             case NrbfPrimitiveType::Single: { float v; if (!ReadLe(v)) return false; out.value = v; return true; }
             case NrbfPrimitiveType::Double: { double v; if (!ReadLe(v)) return false; out.value = v; return true; }
-            case NrbfPrimitiveType::Char: { std::string s; if (!ReadChar(s)) return false; out.value = std::move(s); return true; }
-            case NrbfPrimitiveType::Decimal: { std::string s; if (!ReadString(s)) return false; out.value = std::move(s); return true; }
+            case NrbfPrimitiveType::Char: { NrbfString s; if (!ReadChar(s)) return false; out.value = std::move(s); return true; }
+            case NrbfPrimitiveType::Decimal: { NrbfString s; if (!ReadString(s)) return false; out.value = std::move(s); return true; }
             default: return Fail("invalid primitive type");
         }
     }
 
     bool RegisterId(std::int32_t id, IdTarget target) {
         if (id == 0) return Fail("object id 0");
+        if (!Charge(kTableEntry)) return false;
         if (!ids.emplace(id, target).second) return Fail("duplicate object id " + std::to_string(id));
         return true;
     }
 
-    bool LookupLibrary(std::int32_t id, std::string& name) {
+    bool LookupLibrary(std::int32_t id, NrbfString& name) {
         const auto it = libraries.find(id);
         if (it == libraries.end()) return Fail("unknown library id " + std::to_string(id));
         name = it->second;
@@ -219,7 +236,7 @@ private:
 
     bool ReadLibrary() {
         std::int32_t id;
-        std::string name;
+        NrbfString name;
         if (!ReadInt32(id) || !ReadString(name)) return false;
         if (name.empty()) return Fail("empty library name");
         if (!libraries.emplace(id, std::move(name)).second)
@@ -258,20 +275,21 @@ private:
 
     bool ReadClassRecord(std::uint8_t record, bool inlineValue, std::uint32_t& index) {
         std::int32_t objectId = 0;
-        std::shared_ptr<const ClassMeta> meta;
+        std::shared_ptr<const NrbfClassLayout> layout;
         if (record == kClassWithId) {
             std::int32_t metadataId;
             if (!ReadInt32(objectId) || !ReadInt32(metadataId)) return false;
-            const auto it = metas.find(metadataId);
-            if (it == metas.end()) return Fail("unknown class metadata id " + std::to_string(metadataId));
-            meta = it->second;
+            const auto it = layouts.find(metadataId);
+            if (it == layouts.end()) return Fail("unknown class metadata id " + std::to_string(metadataId));
+            layout = it->second;  // shared, never copied
         } else {
-            auto m = std::make_shared<ClassMeta>();
+            auto m = std::make_shared<NrbfClassLayout>();
             std::int32_t count;
             if (!ReadInt32(objectId) || !ReadString(m->name) || !ReadInt32(count)) return false;
             // Each member name takes at least one byte.
             if (count < 0 || count > kMaxMembers || std::size_t(count) > Remaining())
                 return Fail("invalid member count");
+            if (!Charge(std::size_t(count) * (sizeof(NrbfString) + sizeof(NrbfType)) + kTableEntry)) return false;
             m->memberNames.resize(std::size_t(count));
             for (auto& n : m->memberNames)
                 if (!ReadString(n)) return false;
@@ -288,36 +306,42 @@ private:
                 std::int32_t lib;
                 if (!ReadInt32(lib) || !LookupLibrary(lib, m->library)) return false;
             }
-            meta = m;
+            layout = m;
         }
         index = static_cast<std::uint32_t>(graph.objects.size());
         if (!RegisterId(objectId, {false, index})) return false;
-        if (!metas.emplace(objectId, meta).second) return Fail("duplicate class id");
+        // Only records that carry the member list may be referred back to.
+        if (record != kClassWithId && !layouts.emplace(objectId, layout).second) return Fail("duplicate class id");
+        const std::size_t count = layout->memberNames.size();
+        // Every member value takes at least one byte of the stream.
+        if (count > Remaining()) return Fail("truncated stream");
+        if (!Charge(sizeof(NrbfObject) + count * sizeof(NrbfValue))) return false;
         graph.objects.emplace_back(NrbfClass{});  // placeholder: nested objects take later slots
 
-        NrbfClass cls;
-        cls.name = meta->name;
-        cls.library = meta->library;
-        cls.valueType = inlineValue;
-        cls.members.resize(meta->memberNames.size());
-        for (std::size_t i = 0; i < cls.members.size(); ++i) {
-            NrbfMember& m = cls.members[i];
-            m.name = meta->memberNames[i];
-            m.type = meta->memberTypes[i];
-            if (m.type.kind == NrbfBinaryType::Primitive) {
+        std::vector<NrbfValue> values(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const NrbfType& type = layout->memberTypes[i];
+            if (type.kind == NrbfBinaryType::Primitive) {
                 NrbfPrimitive p;
-                if (!ReadPrimitive(m.type.primitive, p)) return false;
-                m.value = std::move(p);
-            } else {
-                std::optional<std::size_t> nullRun;
-                if (!ReadValueRecord(m.value, index, static_cast<std::uint32_t>(i), false, nullRun)) return false;
+                if (!ReadPrimitive(type.primitive, p)) return false;
+                values[i] = std::move(p);
+                continue;
             }
+            std::optional<std::size_t> nullRun;
+            if (!ReadValueRecord(values[i], index, static_cast<std::uint32_t>(i), true, nullRun)) return false;
+            if (!nullRun) continue;
+            // A run of nulls stands for this member and the ones after it.
+            if (*nullRun == 0 || *nullRun > count - i) return Fail("null run past the class's members");
+            for (std::size_t k = i; k < i + *nullRun; ++k)
+                if (layout->memberTypes[k].kind == NrbfBinaryType::Primitive)
+                    return Fail("null run over a primitive member");
+            i += *nullRun - 1;
         }
-        graph.objects[index] = std::move(cls);
+        graph.objects[index] = NrbfClass(std::move(layout), inlineValue, std::move(values));
         return true;
     }
 
-    bool ReadStringRecord(std::string& out) {
+    bool ReadStringRecord(NrbfString& out) {
         std::int32_t id;
         if (!ReadInt32(id) || !ReadString(out)) return false;
         if (!RegisterId(id, {true, static_cast<std::uint32_t>(strings.size())})) return false;
@@ -383,11 +407,13 @@ private:
 
         index = static_cast<std::uint32_t>(graph.objects.size());
         if (!RegisterId(objectId, {false, index})) return false;
+        if (!Charge(sizeof(NrbfObject) + arr.lengths.size() * 8)) return false;
         graph.objects.emplace_back(NrbfArray{});
 
         if (arr.elementType.kind == NrbfBinaryType::Primitive) {
             const NrbfPrimitiveType p = arr.elementType.primitive;
             if (count > Remaining() / MinPrimitiveSize(p)) return Fail("array longer than the remaining input");
+            if (!Charge(count * sizeof(NrbfValue))) return false;
             arr.elements.reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 NrbfPrimitive v;
@@ -395,29 +421,33 @@ private:
                 arr.elements.emplace_back(std::move(v));
             }
         } else {
-            // Non-null elements take at least one byte each; runs of nulls are budgeted.
-            arr.elements.reserve(std::min(count, Remaining()));
-            while (arr.elements.size() < count) {
+            // Non-null elements take at least one byte each. Nulls after the last value are not
+            // stored at all (the array's lengths say how many there are); nulls before a value are
+            // stored when that value arrives, and charged then.
+            std::size_t filled = 0;  // elements read, stored or pending
+            while (filled < count) {
                 NrbfValue v;
                 std::optional<std::size_t> nullRun;
-                const auto slot = static_cast<std::uint32_t>(arr.elements.size());
+                const auto slot = static_cast<std::uint32_t>(filled);
                 if (!ReadValueRecord(v, index, slot, true, nullRun)) return false;
-                if (!nullRun) {
-                    arr.elements.push_back(std::move(v));
-                } else {
-                    if (*nullRun > count - arr.elements.size()) return Fail("null run past the end of the array");
-                    if (*nullRun > limits.maxNullRun - nullsUsed) return Fail("too many nulls");
-                    nullsUsed += *nullRun;
-                    arr.elements.resize(arr.elements.size() + *nullRun);
+                if (nullRun) {
+                    if (*nullRun > count - filled) return Fail("null run past the end of the array");
+                    filled += *nullRun;
+                    continue;
                 }
+                if (!Grow(arr.elements, filled + 1)) return false;
+                arr.elements.resize(filled);
+                arr.elements.push_back(std::move(v));
+                ++filled;
             }
         }
         graph.objects[index] = std::move(arr);
         return true;
     }
 
-    // Reads the record(s) that give one member value or array element. A run of nulls (allowed
-    // in arrays only) is returned in nullRun; a reference is left null and noted for later.
+    // Reads the record(s) that give one member value or array element. A run of nulls (it may
+    // stand for several elements or members) is returned in nullRun; a reference is left null
+    // and noted for later.
     bool ReadValueRecord(NrbfValue& out, std::uint32_t owner, std::uint32_t slot, bool allowNullRun,
                          std::optional<std::size_t>& nullRun) {
         out = NrbfValue::Null();
@@ -432,7 +462,7 @@ private:
                 case kObjectNull: return true;
                 case kNullMultiple256:
                 case kNullMultiple: {
-                    if (!allowNullRun) return Fail("null run outside an array");
+                    if (!allowNullRun) return Fail("null run where no value may be left out");
                     if (record == kNullMultiple256) {
                         std::uint8_t n;
                         if (!ReadByte(n)) return false;
@@ -448,11 +478,13 @@ private:
                 case kMemberReference: {
                     std::int32_t id;
                     if (!ReadInt32(id)) return false;
+                    if (fixups.size() >= fixups.capacity() && !Charge(fixups.size() * sizeof(Fixup) + 16 * sizeof(Fixup)))
+                        return false;
                     fixups.push_back({owner, slot, id});
                     return true;
                 }
                 case kObjectString: {
-                    std::string s;
+                    NrbfString s;
                     if (!ReadStringRecord(s)) return false;
                     out = NrbfValue::String(std::move(s));
                     return true;
@@ -502,6 +534,7 @@ private:
     }
 
     bool Parse() {
+        budget = limits.bytesPerInputByte * data.size() + limits.baseBytes;
         std::uint8_t record;
         if (!ReadByte(record)) return false;
         if (record != kHeader) {
@@ -528,7 +561,7 @@ private:
                     if (!ReadClassRecord(record, false, index)) return false;
                     break;
                 case kObjectString: {
-                    std::string s;
+                    NrbfString s;
                     if (!ReadStringRecord(s)) return false;
                     break;
                 }
@@ -548,7 +581,7 @@ private:
             NrbfValue v;
             if (!Resolve(f.id, v)) return false;
             NrbfObject& owner = graph.objects[f.owner];
-            if (auto* c = std::get_if<NrbfClass>(&owner)) c->members[f.slot].value = std::move(v);
+            if (auto* c = std::get_if<NrbfClass>(&owner)) c->values[f.slot] = std::move(v);
             else std::get<NrbfArray>(owner).elements[f.slot] = std::move(v);
         }
         if (!Resolve(rootId, graph.root)) {

@@ -13,9 +13,11 @@
 namespace engine {
 
 struct NrbfReadLimits {
-    // Nulls that ObjectNullMultiple records may stand for, in the whole stream: a 5-byte record
-    // can claim two billion of them, so they are the one thing not bounded by the input's size.
-    std::size_t maxNullRun = std::size_t{1} << 20;
+    // What the graph may take in memory: this many bytes per byte of input, plus a fixed
+    // allowance for tiny streams. A 5-byte null run can stand for two billion elements and a
+    // 9-byte record can repeat a class of any size, so the input alone bounds nothing.
+    std::size_t bytesPerInputByte = 32;
+    std::size_t baseBytes = std::size_t{256} << 10;
     int maxDepth = 64;  // nesting of inline objects
 };
 

@@ -1,5 +1,7 @@
 #include "engine/storage/NrbfValue.h"
 
+#include <algorithm>
+
 namespace engine {
 
 bool IsNrbfValuePrimitive(NrbfPrimitiveType type) {
@@ -24,7 +26,7 @@ bool NrbfPrimitive::IsConsistent() const {
         case NrbfPrimitiveType::Double: return Get<double>() != nullptr;
         case NrbfPrimitiveType::Char:
         case NrbfPrimitiveType::Decimal:
-        case NrbfPrimitiveType::String: return Get<std::string>() != nullptr;
+        case NrbfPrimitiveType::String: return Get<NrbfString>() != nullptr;
         case NrbfPrimitiveType::Null: return false;
     }
     return false;
@@ -56,13 +58,95 @@ std::optional<bool> NrbfValue::AsBoolean() const {
 const std::string* NrbfValue::AsString() const {
     const NrbfPrimitive* p = Primitive();
     if (!p || p->type != NrbfPrimitiveType::String) return nullptr;
-    return p->Get<std::string>();
+    const NrbfString* text = p->Get<NrbfString>();
+    return text ? &text->str() : nullptr;
 }
 
-const NrbfMember* NrbfClass::Member(std::string_view memberName) const {
-    for (const auto& m : members)
-        if (m.name == memberName) return &m;
+const std::string& NrbfString::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+namespace {
+const NrbfClassLayout& EmptyLayout() {
+    static const NrbfClassLayout empty;
+    return empty;
+}
+}  // namespace
+
+NrbfClass::NrbfClass(NrbfString name, NrbfString library, bool valueType, std::vector<NrbfMember> members)
+    : valueType(valueType) {
+    auto own = std::make_shared<NrbfClassLayout>();
+    own->name = std::move(name);
+    own->library = std::move(library);
+    own->memberNames.reserve(members.size());
+    own->memberTypes.reserve(members.size());
+    values.reserve(members.size());
+    for (auto& m : members) {
+        own->memberNames.push_back(std::move(m.name));
+        own->memberTypes.push_back(std::move(m.type));
+        values.push_back(std::move(m.value));
+    }
+    layout = std::move(own);
+}
+
+const NrbfString& NrbfClass::name() const { return (layout ? *layout : EmptyLayout()).name; }
+const NrbfString& NrbfClass::library() const { return (layout ? *layout : EmptyLayout()).library; }
+
+const NrbfString& NrbfClass::MemberName(std::size_t i) const {
+    static const NrbfString none;
+    return layout && i < layout->memberNames.size() ? layout->memberNames[i] : none;
+}
+
+const NrbfType& NrbfClass::MemberType(std::size_t i) const {
+    static const NrbfType none;
+    return layout && i < layout->memberTypes.size() ? layout->memberTypes[i] : none;
+}
+
+const NrbfValue* NrbfClass::Member(std::string_view memberName) const {
+    if (!layout) return nullptr;
+    const std::size_t n = std::min(values.size(), layout->memberNames.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (layout->memberNames[i].str() == memberName) return &values[i];
     return nullptr;
+}
+
+void NrbfClass::AddMember(NrbfMember member) {
+    auto own = std::make_shared<NrbfClassLayout>(layout ? *layout : NrbfClassLayout{});
+    own->memberNames.push_back(std::move(member.name));
+    own->memberTypes.push_back(std::move(member.type));
+    layout = std::move(own);
+    values.push_back(std::move(member.value));
+}
+
+bool NrbfClass::operator==(const NrbfClass& o) const {
+    const NrbfClassLayout& a = layout ? *layout : EmptyLayout();
+    const NrbfClassLayout& b = o.layout ? *o.layout : EmptyLayout();
+    return valueType == o.valueType && values == o.values && (layout == o.layout || a == b);
+}
+
+std::size_t NrbfArray::Length() const {
+    std::size_t n = 1;
+    for (const auto l : lengths) {
+        if (l < 0) return 0;
+        n *= std::size_t(l);
+    }
+    return lengths.empty() ? 0 : n;
+}
+
+const NrbfValue& NrbfArray::At(std::size_t i) const {
+    static const NrbfValue null;
+    return i < elements.size() ? elements[i] : null;
+}
+
+bool NrbfArray::operator==(const NrbfArray& o) const {
+    if (record != o.record || kind != o.kind || lengths != o.lengths || lowerBounds != o.lowerBounds ||
+        elementType != o.elementType)
+        return false;
+    const std::size_t n = std::max(elements.size(), o.elements.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(At(i) == o.At(i))) return false;
+    return true;
 }
 
 NrbfRef NrbfGraph::Add(NrbfObject object) {

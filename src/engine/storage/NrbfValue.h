@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,31 @@
 #include <vector>
 
 namespace engine {
+
+// Immutable text shared by every copy: a name or string read once from a stream is held once,
+// however many records refer to it.
+class NrbfString {
+public:
+    NrbfString() = default;
+    NrbfString(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    NrbfString(const char* text) : NrbfString(std::string(text)) {}
+    NrbfString(std::string_view text) : NrbfString(std::string(text)) {}
+
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+    std::size_t size() const { return str().size(); }
+
+    friend bool operator==(const NrbfString& a, const NrbfString& b) {
+        return a.text_ == b.text_ || a.str() == b.str();
+    }
+    friend bool operator==(const NrbfString& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const NrbfString& a, const char* b) { return a.str() == b; }
+
+private:
+    static const std::string& Empty();
+    std::shared_ptr<const std::string> text_;
+};
 
 // Primitive type codes as they appear in the stream.
 enum class NrbfPrimitiveType : std::uint8_t {
@@ -32,16 +58,16 @@ bool IsNrbfValuePrimitive(NrbfPrimitiveType type);
 struct NrbfType {
     NrbfBinaryType kind = NrbfBinaryType::Object;
     NrbfPrimitiveType primitive = NrbfPrimitiveType::Null;  // Primitive and PrimitiveArray only
-    std::string className;                                  // SystemClass and Class only
-    std::string library;                                    // Class only: the library's name
+    NrbfString className;                                   // SystemClass and Class only
+    NrbfString library;                                     // Class only: the library's name
 
     static NrbfType Primitive(NrbfPrimitiveType p) { return {NrbfBinaryType::Primitive, p, {}, {}}; }
     static NrbfType String() { return {NrbfBinaryType::String, NrbfPrimitiveType::Null, {}, {}}; }
     static NrbfType Object() { return {NrbfBinaryType::Object, NrbfPrimitiveType::Null, {}, {}}; }
-    static NrbfType SystemClass(std::string name) {
+    static NrbfType SystemClass(NrbfString name) {
         return {NrbfBinaryType::SystemClass, NrbfPrimitiveType::Null, std::move(name), {}};
     }
-    static NrbfType Class(std::string name, std::string library) {
+    static NrbfType Class(NrbfString name, NrbfString library) {
         return {NrbfBinaryType::Class, NrbfPrimitiveType::Null, std::move(name), std::move(library)};
     }
     static NrbfType ObjectArray() { return {NrbfBinaryType::ObjectArray, NrbfPrimitiveType::Null, {}, {}}; }
@@ -57,15 +83,15 @@ struct NrbfType {
 struct NrbfPrimitive {
     using Storage = std::variant<bool, std::uint8_t, std::int8_t, std::int16_t, std::uint16_t,
                                  std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float,
-                                 double, std::string>;
+                                 double, NrbfString>;
     NrbfPrimitiveType type = NrbfPrimitiveType::Int32;
     Storage value = std::int32_t{0};
 
     static NrbfPrimitive Boolean(bool v) { return {NrbfPrimitiveType::Boolean, v}; }
     static NrbfPrimitive Byte(std::uint8_t v) { return {NrbfPrimitiveType::Byte, v}; }
     static NrbfPrimitive SByte(std::int8_t v) { return {NrbfPrimitiveType::SByte, v}; }
-    static NrbfPrimitive Char(std::string utf8) { return {NrbfPrimitiveType::Char, std::move(utf8)}; }
-    static NrbfPrimitive Decimal(std::string text) { return {NrbfPrimitiveType::Decimal, std::move(text)}; }
+    static NrbfPrimitive Char(NrbfString utf8) { return {NrbfPrimitiveType::Char, std::move(utf8)}; }
+    static NrbfPrimitive Decimal(NrbfString text) { return {NrbfPrimitiveType::Decimal, std::move(text)}; }
     static NrbfPrimitive Int16(std::int16_t v) { return {NrbfPrimitiveType::Int16, v}; }
     static NrbfPrimitive UInt16(std::uint16_t v) { return {NrbfPrimitiveType::UInt16, v}; }
     static NrbfPrimitive Int32(std::int32_t v) { return {NrbfPrimitiveType::Int32, v}; }
@@ -76,7 +102,7 @@ struct NrbfPrimitive {
     static NrbfPrimitive Double(double v) { return {NrbfPrimitiveType::Double, v}; }
     static NrbfPrimitive TimeSpan(std::int64_t ticks) { return {NrbfPrimitiveType::TimeSpan, ticks}; }
     static NrbfPrimitive DateTime(std::uint64_t raw) { return {NrbfPrimitiveType::DateTime, raw}; }
-    static NrbfPrimitive String(std::string v) { return {NrbfPrimitiveType::String, std::move(v)}; }
+    static NrbfPrimitive String(NrbfString v) { return {NrbfPrimitiveType::String, std::move(v)}; }
 
     template <class T> const T* Get() const { return std::get_if<T>(&value); }
     // True when the stored alternative is the one its type code calls for.
@@ -105,7 +131,7 @@ public:
     static NrbfValue Int32(std::int32_t v) { return NrbfPrimitive::Int32(v); }
     static NrbfValue Single(float v) { return NrbfPrimitive::Single(v); }
     static NrbfValue Boolean(bool v) { return NrbfPrimitive::Boolean(v); }
-    static NrbfValue String(std::string v) { return NrbfPrimitive::String(std::move(v)); }
+    static NrbfValue String(NrbfString v) { return NrbfPrimitive::String(std::move(v)); }
 
     bool IsNull() const { return std::holds_alternative<NrbfNull>(value); }
     const NrbfPrimitive* Primitive() const { return std::get_if<NrbfPrimitive>(&value); }
@@ -123,22 +149,47 @@ private:
     std::variant<NrbfNull, NrbfPrimitive, NrbfRef> value;
 };
 
+// One member as a graph is built: its name, declared type and value.
 struct NrbfMember {
-    std::string name;
+    NrbfString name;
     NrbfType type;
     NrbfValue value;
     bool operator==(const NrbfMember&) const = default;
 };
 
-// An instance of a class: its name, its library and its members in declaration order.
-struct NrbfClass {
-    std::string name;
-    std::string library;     // empty: a class of the platform's core library (a "system class")
-    bool valueType = false;  // a struct: written inline where it is used, never by reference
-    std::vector<NrbfMember> members;
+// What every instance of a class shares: its name, its library and its members' names and
+// declared types, in declaration order.
+struct NrbfClassLayout {
+    NrbfString name;
+    NrbfString library;  // empty: a class of the platform's core library (a "system class")
+    std::vector<NrbfString> memberNames;
+    std::vector<NrbfType> memberTypes;
+    bool operator==(const NrbfClassLayout&) const = default;
+};
 
-    const NrbfMember* Member(std::string_view memberName) const;
-    bool operator==(const NrbfClass&) const = default;
+// An instance of a class: a shared layout and one value per member.
+struct NrbfClass {
+    std::shared_ptr<const NrbfClassLayout> layout;
+    bool valueType = false;  // a struct: written inline where it is used, never by reference
+    std::vector<NrbfValue> values;
+
+    NrbfClass() = default;
+    NrbfClass(std::shared_ptr<const NrbfClassLayout> layout, bool valueType, std::vector<NrbfValue> values)
+        : layout(std::move(layout)), valueType(valueType), values(std::move(values)) {}
+    // A class with a layout of its own, made from the members.
+    NrbfClass(NrbfString name, NrbfString library, bool valueType, std::vector<NrbfMember> members);
+
+    const NrbfString& name() const;
+    const NrbfString& library() const;
+    std::size_t MemberCount() const { return values.size(); }
+    const NrbfString& MemberName(std::size_t i) const;
+    const NrbfType& MemberType(std::size_t i) const;
+    // The value of the member of that name, or null when the class has none.
+    const NrbfValue* Member(std::string_view memberName) const;
+    // Adds a member to a class built by hand (its layout becomes its own).
+    void AddMember(NrbfMember member);
+
+    bool operator==(const NrbfClass& o) const;
 };
 
 enum class NrbfArrayKind : std::uint8_t {
@@ -155,9 +206,17 @@ struct NrbfArray {
     std::vector<std::int32_t> lengths;      // one per dimension
     std::vector<std::int32_t> lowerBounds;  // offset kinds only, one per dimension
     NrbfType elementType;
+    // The elements in order; any after the last one stored are null, so an array of nulls
+    // costs nothing however long it is. Primitive arrays store every element.
     std::vector<NrbfValue> elements;
 
-    bool operator==(const NrbfArray&) const = default;
+    // The number of elements: the product of the lengths (0 when a length is negative).
+    std::size_t Length() const;
+    // Element i (row by row); null past the stored ones.
+    const NrbfValue& At(std::size_t i) const;
+
+    // Arrays that differ only in how many trailing nulls they store are equal.
+    bool operator==(const NrbfArray& o) const;
 };
 
 using NrbfObject = std::variant<NrbfClass, NrbfArray>;

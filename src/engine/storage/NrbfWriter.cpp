@@ -24,12 +24,12 @@ struct MetaKey {
 };
 
 MetaKey KeyOf(const NrbfClass& cls) {
-    MetaKey key{cls.name, cls.library, {}, {}};
-    for (const auto& m : cls.members) {
-        key.memberNames.push_back(m.name);
-        key.memberTypes.emplace_back(static_cast<std::uint8_t>(m.type.kind),
-                                     static_cast<std::uint8_t>(m.type.primitive), m.type.className,
-                                     m.type.library);
+    MetaKey key{cls.name(), cls.library(), {}, {}};
+    for (std::size_t i = 0; i < cls.MemberCount(); ++i) {
+        const NrbfType& t = cls.MemberType(i);
+        key.memberNames.push_back(cls.MemberName(i));
+        key.memberTypes.emplace_back(static_cast<std::uint8_t>(t.kind), static_cast<std::uint8_t>(t.primitive),
+                                     t.className, t.library);
     }
     return key;
 }
@@ -54,6 +54,8 @@ private:
     std::deque<std::uint32_t> queue;
     std::map<std::string, std::int32_t, std::less<>> libraries;
     std::map<MetaKey, std::int32_t> metas;
+    // The same layout object always has the same key: most classes are found here.
+    std::unordered_map<const NrbfClassLayout*, std::int32_t> metasByLayout;
     std::unordered_map<std::string, std::int32_t> strings;
     int depth = 0;
 
@@ -119,12 +121,12 @@ private:
             case NrbfPrimitiveType::Single: Le(*p.Get<float>()); return true;
             case NrbfPrimitiveType::Double: Le(*p.Get<double>()); return true;
             case NrbfPrimitiveType::Char: {
-                const std::string& c = *p.Get<std::string>();
+                const std::string& c = p.Get<NrbfString>()->str();
                 if (c.empty() || c.size() > 4) return Fail("a Char holds one UTF-8 character");
                 out.insert(out.end(), c.begin(), c.end());
                 return true;
             }
-            case NrbfPrimitiveType::Decimal: return String(*p.Get<std::string>());
+            case NrbfPrimitiveType::Decimal: return String(p.Get<NrbfString>()->str());
             default: return Fail("not a primitive value type");
         }
     }
@@ -136,11 +138,11 @@ private:
                 if (!IsNrbfValuePrimitive(t.primitive)) return Fail("invalid primitive type");
                 Byte(static_cast<std::uint8_t>(t.primitive));
                 return true;
-            case NrbfBinaryType::SystemClass: return String(t.className);
+            case NrbfBinaryType::SystemClass: return String(t.className.str());
             case NrbfBinaryType::Class: {
-                if (!String(t.className)) return false;
-                const auto lib = libraries.find(t.library);  // emitted before the record by the caller
-                if (lib == libraries.end()) return Fail("library " + t.library + " not written");
+                if (!String(t.className.str())) return false;
+                const auto lib = libraries.find(t.library.str());  // emitted before the record by the caller
+                if (lib == libraries.end()) return Fail("library " + t.library.str() + " not written");
                 Int32(lib->second);
                 return true;
             }
@@ -149,7 +151,7 @@ private:
     }
 
     bool LibrariesOf(const NrbfType& t) {
-        return t.kind != NrbfBinaryType::Class || EnsureLibrary(t.library);
+        return t.kind != NrbfBinaryType::Class || EnsureLibrary(t.library.str());
     }
 
     bool StringRecord(const std::string& s) {
@@ -175,7 +177,7 @@ private:
         if (const NrbfPrimitive* p = v.Primitive()) {
             if (p->type == NrbfPrimitiveType::String) {
                 if (!p->IsConsistent()) return Fail("string value without text");
-                return StringRecord(*p->Get<std::string>());
+                return StringRecord(p->Get<NrbfString>()->str());
             }
             if (!IsNrbfValuePrimitive(p->type)) return Fail("invalid primitive type");
             Byte(8);
@@ -208,38 +210,53 @@ private:
     }
 
     bool ClassRecordBody(std::int32_t id, const NrbfClass& cls) {
-        if (cls.members.size() > std::size_t(std::numeric_limits<std::int32_t>::max())) return Fail("too many members");
-        MetaKey key = KeyOf(cls);
-        if (const auto it = metas.find(key); it != metas.end()) {
+        const std::size_t count = cls.MemberCount();
+        if (count > std::size_t(std::numeric_limits<std::int32_t>::max())) return Fail("too many members");
+        if (!cls.layout || cls.layout->memberNames.size() != count || cls.layout->memberTypes.size() != count)
+            return Fail("class " + cls.name().str() + " has values that its layout does not name");
+        std::int32_t metaId = 0;
+        if (const auto it = metasByLayout.find(cls.layout.get()); it != metasByLayout.end()) {
+            metaId = it->second;
+        } else if (const auto found = metas.find(KeyOf(cls)); found != metas.end()) {
+            metaId = found->second;
+            metasByLayout.emplace(cls.layout.get(), metaId);
+        }
+        if (metaId != 0) {
             Byte(1);
             Int32(id);
-            Int32(it->second);
+            Int32(metaId);
         } else {
-            const bool system = cls.library.empty();
-            if (!system && !EnsureLibrary(cls.library)) return false;
-            for (const auto& m : cls.members)
-                if (!LibrariesOf(m.type)) return false;
+            const bool system = cls.library().empty();
+            if (!system && !EnsureLibrary(cls.library().str())) return false;
+            for (std::size_t i = 0; i < count; ++i)
+                if (!LibrariesOf(cls.MemberType(i))) return false;
             Byte(system ? 4 : 5);
             Int32(id);
-            if (!String(cls.name)) return false;
-            Int32(static_cast<std::int32_t>(cls.members.size()));
-            for (const auto& m : cls.members)
-                if (!String(m.name)) return false;
-            for (const auto& m : cls.members) {
-                if (static_cast<std::uint8_t>(m.type.kind) > 7) return Fail("invalid member type");
-                Byte(static_cast<std::uint8_t>(m.type.kind));
+            if (!String(cls.name().str())) return false;
+            Int32(static_cast<std::int32_t>(count));
+            for (std::size_t i = 0; i < count; ++i)
+                if (!String(cls.MemberName(i).str())) return false;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto kind = static_cast<std::uint8_t>(cls.MemberType(i).kind);
+                if (kind > 7) return Fail("invalid member type");
+                Byte(kind);
             }
-            for (const auto& m : cls.members)
-                if (!TypeInfo(m.type)) return false;
-            if (!system) Int32(libraries.find(cls.library)->second);  // ensured above
-            metas.emplace(std::move(key), id);
+            for (std::size_t i = 0; i < count; ++i)
+                if (!TypeInfo(cls.MemberType(i))) return false;
+            if (!system) Int32(libraries.find(cls.library().str())->second);  // ensured above
+            metas.emplace(KeyOf(cls), id);
+            metasByLayout.emplace(cls.layout.get(), id);
         }
-        for (const auto& m : cls.members) {
-            if (m.type.kind == NrbfBinaryType::Primitive) {
-                const NrbfPrimitive* p = m.value.Primitive();
-                if (!p) return Fail("member " + m.name + " of " + cls.name + " needs a primitive value");
-                if (!RawPrimitive(m.type.primitive, *p)) return false;
-            } else if (!ValueRecord(m.value)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const NrbfType& type = cls.MemberType(i);
+            const NrbfValue& value = cls.values[i];
+            if (type.kind == NrbfBinaryType::Primitive) {
+                const NrbfPrimitive* p = value.Primitive();
+                if (!p)
+                    return Fail("member " + cls.MemberName(i).str() + " of " + cls.name().str() +
+                                " needs a primitive value");
+                if (!RawPrimitive(type.primitive, *p)) return false;
+            } else if (!ValueRecord(value)) {
                 return false;
             }
         }
@@ -277,6 +294,7 @@ private:
             nulls = 0;
             if (!ValueRecord(e)) return false;
         }
+        nulls += arr.Length() - arr.elements.size();  // the elements not stored are null
         if (nulls) NullRun(nulls);
         return true;
     }
@@ -289,7 +307,9 @@ private:
             count *= std::uint64_t(l);
             if (count > std::uint64_t(std::numeric_limits<std::int32_t>::max())) return Fail("array too large");
         }
-        if (count != arr.elements.size()) return Fail("array lengths do not match its elements");
+        if (arr.elements.size() > count) return Fail("array lengths do not match its elements");
+        if (arr.elementType.kind == NrbfBinaryType::Primitive && arr.elements.size() != count)
+            return Fail("array lengths do not match its elements");
         const bool single = arr.lengths.size() == 1 && arr.lowerBounds.empty();
         switch (arr.record) {
             case NrbfArrayRecord::SinglePrimitive:

@@ -35,8 +35,7 @@ NrbfGraph SampleGraph() {
                                            NrbfType::Object(),
                                            {NrbfValue(NrbfPrimitive::Int64(-9)), NrbfValue::Null(), NrbfValue::Null(),
                                             scores, NrbfValue::String("x")}});
-    NrbfClass save{"Game.Save", "Game, Version=1.0.0.0", false, {}};
-    save.members = {
+    NrbfClass save{"Game.Save", "Game, Version=1.0.0.0", false, {
         Prim("flag", NrbfPrimitive::Boolean(true)),
         Prim("u8", NrbfPrimitive::Byte(200)),
         Prim("i8", NrbfPrimitive::SByte(-5)),
@@ -60,7 +59,7 @@ NrbfGraph SampleGraph() {
         {"names", NrbfType::StringArray(), names},
         {"things", NrbfType::ObjectArray(), things},
         {"self", NrbfType::Class("Game.Save", "Game, Version=1.0.0.0"), root},
-    };
+    }};
     g.objects[root.index] = std::move(save);
     g.root = root;
     return g;
@@ -84,7 +83,7 @@ TEST(NrbfCodec, EveryKindOfValueRoundTrips) {
     EXPECT_EQ(NrbfWriter().Write(*read.graph).bytes, written.bytes);
 
     // -0.0 keeps its sign bit (equality alone would not tell).
-    const float f = *read.graph->ClassOf(read.graph->root)->Member("f")->value.AsSingle();
+    const float f = *read.graph->ClassOf(read.graph->root)->Member("f")->AsSingle();
     EXPECT_TRUE(std::signbit(f));
 }
 
@@ -151,7 +150,7 @@ TEST(NrbfCodec, WriterRejectsGraphsItCannotWrite) {
     }
     {
         NrbfGraph g;
-        auto arr = NullArray(3);
+        auto arr = NullArray(5);  // fewer elements than stored are fine: the rest are null
         arr.lengths = {4};
         g.root = g.Add(arr);
         cases.push_back({"lengths do not match the elements", g});
@@ -159,7 +158,7 @@ TEST(NrbfCodec, WriterRejectsGraphsItCannotWrite) {
     {
         NrbfGraph g;
         const NrbfRef s = g.Add(NrbfClass{"S", "L", true, {}});
-        std::get<NrbfClass>(g.objects[s.index]).members.push_back({"me", NrbfType::Object(), s});
+        std::get<NrbfClass>(g.objects[s.index]).AddMember({"me", NrbfType::Object(), s});
         g.root = g.Add(NrbfClass{"A", "L", false, {{"s", NrbfType::Object(), s}}});
         cases.push_back({"struct containing itself", g});
     }

@@ -61,7 +61,7 @@ NrbfValue Vector3(NrbfGraph& g, const std::array<float, 3>& v) {
     NrbfClass c{"SerializableVector3", kLibrary, true, {}};
     const char* names[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i)
-        c.members.push_back({names[i], NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(v[i])});
+        c.AddMember({names[i], NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(v[i])});
     return g.Add(std::move(c));
 }
 
@@ -73,9 +73,9 @@ NrbfGraph BuildGhostGraph(const Ghost& ghost) {
     items.elementType = NrbfType::Class("Kesh.GhostMovementItem", kLibrary);
     for (const auto& item : ghost.items) {
         NrbfClass c{"Kesh.GhostMovementItem", kLibrary, false, {}};
-        c.members.push_back({"position", NrbfType::Class("SerializableVector3", kLibrary), Vector3(g, item.position)});
-        c.members.push_back({"rotation", NrbfType::Class("SerializableVector3", kLibrary), Vector3(g, item.rotation)});
-        c.members.push_back({"time", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(item.time)});
+        c.AddMember({"position", NrbfType::Class("SerializableVector3", kLibrary), Vector3(g, item.position)});
+        c.AddMember({"rotation", NrbfType::Class("SerializableVector3", kLibrary), Vector3(g, item.rotation)});
+        c.AddMember({"time", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(item.time)});
         items.elements.push_back(g.Add(std::move(c)));
     }
     items.elements.resize(std::size_t(items.lengths[0]));  // unused capacity: nulls
@@ -83,26 +83,26 @@ NrbfGraph BuildGhostGraph(const Ghost& ghost) {
 
     const auto count = static_cast<std::int32_t>(ghost.items.size());
     NrbfClass list{kListClass, "", false, {}};
-    list.members.push_back({"_items", NrbfType::Class("Kesh.GhostMovementItem[]", kLibrary), itemsRef});
-    list.members.push_back({"_size", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(count)});
+    list.AddMember({"_items", NrbfType::Class("Kesh.GhostMovementItem[]", kLibrary), itemsRef});
+    list.AddMember({"_size", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(count)});
     // Every Add bumps the list's modification counter once.
-    list.members.push_back({"_version", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(count)});
+    list.AddMember({"_version", NrbfType::Primitive(NrbfPrimitiveType::Int32), NrbfValue::Int32(count)});
     const NrbfRef listRef = g.Add(std::move(list));
 
     NrbfClass root{"Kesh.GhostMovementList", kLibrary, false, {}};
-    root.members.push_back({"best", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(ghost.best)});
-    root.members.push_back({"list", NrbfType::SystemClass(kListClass), listRef});
+    root.AddMember({"best", NrbfType::Primitive(NrbfPrimitiveType::Single), NrbfValue::Single(ghost.best)});
+    root.AddMember({"list", NrbfType::SystemClass(kListClass), listRef});
     g.root = g.Add(std::move(root));
     return g;
 }
 
 std::optional<std::array<float, 3>> ReadVector3(const NrbfGraph& g, const NrbfValue& v) {
     const NrbfClass* c = g.ClassOf(v);
-    if (!c || c->name != "SerializableVector3" || c->members.size() != 3) return std::nullopt;
+    if (!c || c->name() != "SerializableVector3" || c->MemberCount() != 3) return std::nullopt;
     std::array<float, 3> out{};
     for (int i = 0; i < 3; ++i) {
-        const auto f = c->members[i].value.AsSingle();
-        if (!f || c->members[i].name != std::string(1, char('x' + i))) return std::nullopt;
+        const auto f = c->values[i].AsSingle();
+        if (!f || c->MemberName(i) != std::string(1, char('x' + i))) return std::nullopt;
         out[i] = *f;
     }
     return out;
@@ -110,31 +110,31 @@ std::optional<std::array<float, 3>> ReadVector3(const NrbfGraph& g, const NrbfVa
 
 std::optional<Ghost> ReadGhostGraph(const NrbfGraph& g) {
     const NrbfClass* root = g.ClassOf(g.root);
-    if (!root || root->name != "Kesh.GhostMovementList" || root->library != kLibrary) return std::nullopt;
-    const NrbfMember* best = root->Member("best");
-    const NrbfMember* listMember = root->Member("list");
-    if (!best || !best->value.AsSingle() || !listMember) return std::nullopt;
-    const NrbfClass* list = g.ClassOf(listMember->value);
-    if (!list || list->name != kListClass || !list->library.empty()) return std::nullopt;
-    const NrbfMember* size = list->Member("_size");
-    const NrbfMember* itemsMember = list->Member("_items");
-    if (!size || !size->value.AsInt32() || !itemsMember) return std::nullopt;
-    const NrbfArray* items = g.ArrayOf(itemsMember->value);
-    const int count = *size->value.AsInt32();
-    if (!items || count < 0 || std::size_t(count) > items->elements.size()) return std::nullopt;
+    if (!root || root->name() != "Kesh.GhostMovementList" || root->library() != kLibrary) return std::nullopt;
+    const NrbfValue* best = root->Member("best");
+    const NrbfValue* listMember = root->Member("list");
+    if (!best || !best->AsSingle() || !listMember) return std::nullopt;
+    const NrbfClass* list = g.ClassOf(*listMember);
+    if (!list || list->name() != kListClass || !list->library().empty()) return std::nullopt;
+    const NrbfValue* size = list->Member("_size");
+    const NrbfValue* itemsMember = list->Member("_items");
+    if (!size || !size->AsInt32() || !itemsMember) return std::nullopt;
+    const NrbfArray* items = g.ArrayOf(*itemsMember);
+    const int count = *size->AsInt32();
+    if (!items || count < 0 || std::size_t(count) > items->Length()) return std::nullopt;
     Ghost ghost;
-    ghost.best = *best->value.AsSingle();
+    ghost.best = *best->AsSingle();
     for (int i = 0; i < count; ++i) {
-        const NrbfClass* item = g.ClassOf(items->elements[std::size_t(i)]);
-        if (!item || item->name != "Kesh.GhostMovementItem") return std::nullopt;
-        const auto position = ReadVector3(g, item->Member("position")->value);
-        const auto rotation = ReadVector3(g, item->Member("rotation")->value);
-        const auto time = item->Member("time")->value.AsSingle();
+        const NrbfClass* item = g.ClassOf(items->At(std::size_t(i)));
+        if (!item || item->name() != "Kesh.GhostMovementItem") return std::nullopt;
+        const auto position = ReadVector3(g, *item->Member("position"));
+        const auto rotation = ReadVector3(g, *item->Member("rotation"));
+        const auto time = item->Member("time")->AsSingle();
         if (!position || !rotation || !time) return std::nullopt;
         ghost.items.push_back({*position, *rotation, *time});
     }
-    for (std::size_t i = std::size_t(count); i < items->elements.size(); ++i)
-        if (!items->elements[i].IsNull()) return std::nullopt;
+    for (std::size_t i = std::size_t(count); i < items->Length(); ++i)
+        if (!items->At(i).IsNull()) return std::nullopt;
     return ghost;
 }
 
@@ -179,16 +179,16 @@ TEST(NrbfGhost, DecodedStructsAndSamplesHaveTheirShape) {
     const auto read = NrbfReader().Read(ReadBytes(Fixture("ghost_small.bin")));
     ASSERT_TRUE(read);
     const NrbfGraph& g = *read.graph;
-    const NrbfClass* list = g.ClassOf(g.ClassOf(g.root)->Member("list")->value);
-    const NrbfArray* items = g.ArrayOf(list->Member("_items")->value);
-    ASSERT_EQ(items->elements.size(), 8u);
+    const NrbfClass* list = g.ClassOf(*g.ClassOf(g.root)->Member("list"));
+    const NrbfArray* items = g.ArrayOf(*list->Member("_items"));
+    ASSERT_EQ(items->Length(), 8u);
     EXPECT_EQ(items->elementType, NrbfType::Class("Kesh.GhostMovementItem", kLibrary));
     // Samples are shared objects; vectors are structs held inline.
     const NrbfClass* second = g.ClassOf(items->elements[1]);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->valueType);
-    EXPECT_TRUE(g.ClassOf(second->Member("position")->value)->valueType);
-    EXPECT_EQ(second->members[0].type, NrbfType::Class("SerializableVector3", kLibrary));
+    EXPECT_TRUE(g.ClassOf(*second->Member("position"))->valueType);
+    EXPECT_EQ(second->MemberType(0), NrbfType::Class("SerializableVector3", kLibrary));
 }
 
 TEST(NrbfGhost, BytesAfterTheMessageEndAreIgnored) {
@@ -213,6 +213,6 @@ TEST(NrbfGhost, LongGhostRoundTrips) {
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(ReadGhostGraph(*read.graph), ghost);
     // 512 slots for 300 samples, so the 212 unused ones come back as nulls.
-    const NrbfClass* list = read.graph->ClassOf(read.graph->ClassOf(read.graph->root)->Member("list")->value);
-    EXPECT_EQ(read.graph->ArrayOf(list->Member("_items")->value)->elements.size(), 512u);
+    const NrbfClass* list = read.graph->ClassOf(*read.graph->ClassOf(read.graph->root)->Member("list"));
+    EXPECT_EQ(read.graph->ArrayOf(*list->Member("_items"))->Length(), 512u);
 }

@@ -69,7 +69,6 @@ TEST(NrbfHostileInput, AbsurdLengthsAreErrors) {
         {"rank 0", Stream().Header().U8(7).I32(1).U8(2).I32(0).Raw({0, 8}).U8(11).b},
         {"rank 2 for a single array", Stream().Header().U8(7).I32(1).U8(0).I32(2).I32(1).I32(1).Raw({0, 8}).U8(11).b},
         {"primitive array past the end", Stream().Header().U8(15).I32(1).I32(1000000).U8(8).I32(5).U8(11).b},
-        {"object array of 2^31-1 nulls", Stream().Header().U8(16).I32(1).I32(INT32_MAX).U8(14).I32(INT32_MAX).U8(11).b},
         {"null run past the array's end", Stream().Header().U8(16).I32(1).I32(3).U8(13).U8(4).U8(11).b},
         {"negative null run", Stream().Header().U8(16).I32(1).I32(3).U8(14).I32(-1).U8(11).b},
         {"string of 2^31-1 bytes", Stream().Header().U8(6).I32(1).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).Raw({'a'}).U8(11).b},
@@ -83,20 +82,29 @@ TEST(NrbfHostileInput, AbsurdLengthsAreErrors) {
     }
 }
 
-TEST(NrbfHostileInput, NullRunsAreBudgeted) {
-    // Each 5-byte record claims a million nulls: the budget, not the input, is what stops it.
-    Stream s;
-    s.Header().U8(16).I32(1).I32(INT32_MAX);
-    for (int i = 0; i < 100; ++i) s.U8(14).I32(1000000);
-    const auto read = NrbfReader().Read(s.b);
-    EXPECT_FALSE(read);
-    EXPECT_NE(read.error.find("too many nulls"), std::string::npos) << read.error;
+TEST(NrbfHostileInput, NullRunsCostNothingUntilAValueFollowsThem) {
+    // 5 bytes claim two billion nulls: the array keeps its length without storing them.
+    const auto huge = Stream().Header().U8(16).I32(1).I32(INT32_MAX).U8(14).I32(INT32_MAX).U8(11).b;
+    const auto read = NrbfReader().Read(huge);
+    ASSERT_TRUE(read) << read.error;
+    const NrbfArray* arr = read.graph->ArrayOf(read.graph->root);
+    EXPECT_EQ(arr->Length(), std::size_t(INT32_MAX));
+    EXPECT_TRUE(arr->elements.empty());
+    EXPECT_TRUE(arr->At(INT32_MAX - 1).IsNull());
 
-    // Within the budget the same kind of stream is fine.
-    const auto small = Stream().Header().U8(16).I32(1).I32(1000).U8(14).I32(1000).U8(11).b;
-    const auto ok = NrbfReader().Read(small);
+    // Nulls followed by a value must be stored, and a 15-byte stream cannot pay for that many.
+    Stream s;
+    s.Header().U8(16).I32(1).I32(INT32_MAX).U8(14).I32(INT32_MAX - 1).U8(8).U8(8).I32(7).U8(11);
+    const auto dense = NrbfReader().Read(s.b);
+    EXPECT_FALSE(dense);
+    EXPECT_NE(dense.error.find("more objects than its size allows"), std::string::npos) << dense.error;
+
+    // Within what the stream pays for, the same shape is fine.
+    Stream small;
+    small.Header().U8(16).I32(1).I32(1001).U8(14).I32(1000).U8(8).U8(8).I32(7).U8(11);
+    const auto ok = NrbfReader().Read(small.b);
     ASSERT_TRUE(ok) << ok.error;
-    EXPECT_EQ(ok.graph->ArrayOf(ok.graph->root)->elements.size(), 1000u);
+    EXPECT_EQ(ok.graph->ArrayOf(ok.graph->root)->At(1000).AsInt32(), 7);
 }
 
 TEST(NrbfHostileInput, WrongRecordsAndTypesAreErrors) {
