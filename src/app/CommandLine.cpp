@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "state/GameRules.h"
+
 namespace app {
 
 namespace {
@@ -35,8 +37,8 @@ std::string Usage() {
        ridgeline sim --level L --car C [--races N] [...]   (race simulator; see ridgeline sim --help)
 
 Play:
-  --level N            start level N (1-30) directly, skipping the menus
-  --car N              with car N (1-9)
+  --level N            start level N (1-)" + std::to_string(rules::kLevels) + R"() directly, skipping the menus
+  --car N              with car N (1-)" + std::to_string(rules::kCars) + R"()
   --fullscreen         start in fullscreen (F11 toggles)
   --size WxH           window or off-screen size in pixels (default 1280x720)
   --data-dir DIR       where progress and ghost files live
@@ -129,8 +131,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                 o.fixedDt = d;
                                 return std::string();
                             }}},
-        {"--level", integer(level, 1, 30, "--level")},
-        {"--car", integer(car, 1, 9, "--car")},
+        {"--level", integer(level, 1, rules::kLevels, "--level")},
+        {"--car", integer(car, 1, rules::kCars, "--car")},
         {"--screenshot", text(o.screenshot, "--screenshot")},
         {"--screenshot-at", positive(o.screenshotAt, "--screenshot-at", true)},
         {"--script", text(o.script, "--script")},

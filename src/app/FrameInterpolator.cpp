@@ -13,12 +13,7 @@
 namespace app {
 
 namespace {
-float ShortestTurn(float from, float to) {
-    float d = std::fmod(to - from, 360.f);
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
-}
+float ShortestTurn(float from, float to) { return engine::WrapAngle180(to - from); }
 }  // namespace
 
 void FrameInterpolator::Collect(std::vector<engine::GameObject*>& out) {

@@ -24,13 +24,14 @@
 #include "app/GameHost.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/physics/ChainCollider2D.h"
 #include "game/GameController.h"
 #include "state/GameEvents.h"
-#include "vehicle/CarController.h"
+#include "state/GameRules.h"
 #include "vehicle/Autopilot.h"
+#include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
 namespace app {
@@ -65,7 +66,8 @@ constexpr double kRaceLimit = 2000;  // game seconds: past the race display's ow
 std::string SimUsage() {
     return "Usage: ridgeline sim --level L --car C [--upgrades P,S,N,C] [--mode race|time|score]\n"
            "                     [--races N] [--seed S] [--jobs J] [--json]\n"
-           "  --level L        level 1-30          --car C        car 1-9\n"
+           "  --level L        level 1-" + std::to_string(rules::kLevels) + "          --car C        car 1-" +
+           std::to_string(rules::kCars) + "\n"
            "  --upgrades P,S,N,C  upgrade levels 0-3 of power, speed, nitro, coolness (default 0,0,0,0)\n"
            "  --mode M         race (default), time or score\n"
            "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
@@ -91,12 +93,14 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             o.json = true;
         } else if (a == "--level") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 30, n)) return error = "unknown level '" + v + "' (levels are 1 to 30)", false;
+            if (!ParseInt(v, 1, rules::kLevels, n))
+                return error = "unknown level '" + v + "' (levels are 1 to " + std::to_string(rules::kLevels) + ")", false;
             o.level = int(n);
             haveLevel = true;
         } else if (a == "--car") {
             if (!value(v)) return false;
-            if (!ParseInt(v, 1, 9, n)) return error = "unknown car '" + v + "' (cars are 1 to 9)", false;
+            if (!ParseInt(v, 1, rules::kCars, n))
+                return error = "unknown car '" + v + "' (cars are 1 to " + std::to_string(rules::kCars) + ")", false;
             o.car = int(n);
             haveCar = true;
         } else if (a == "--upgrades") {

@@ -11,6 +11,7 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
+#include "state/GameRules.h"
 
 namespace content {
 
@@ -77,7 +78,7 @@ void AddJoint(GameObject& root, engine::Rigidbody2D& wheel, engine::Vec2 at, con
     s.angle = 90;
     j.SetSuspension(s);
     // Setting a motor switches it on, so only the driven joint gets one.
-    if (motor) j.SetMotor({0, CarLoader::kMotorTorque});
+    if (motor) j.SetMotor({0, rules::kMotorTorque});
     else j.SetUseMotor(false);
 }
 

@@ -24,7 +24,6 @@ public:
     static constexpr int kBodyOrder = 5;
     static constexpr int kWheelOrder = 6;
     static constexpr int kGhostOrder = 4;
-    static constexpr float kMotorTorque = 10000;  // N·m
 
     // Null (with report.errors) when the template could not be built.
     static std::unique_ptr<engine::GameObject> BuildCar(const CarData& car, BuildReport& report);

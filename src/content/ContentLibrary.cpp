@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProgramPath.h"
 #include "engine/core/Scene.h"
+#include "state/GameRules.h"
 
 #ifndef RIDGELINE_SOURCE_DIR
 #define RIDGELINE_SOURCE_DIR "."
@@ -51,26 +52,26 @@ bool ContentLibrary::BuildLevel(int level, engine::Scene& scene, BuildReport& re
 
 void ContentLibrary::Register(engine::Application& app) const {
     ContentLibrary self = *this;  // builders outlive this object
-    for (int n = 1; n <= kLevels; ++n) {
-        app.scenes().Register("Level" + std::to_string(n), [self, n](engine::Scene& scene) {
+    for (int n = 1; n <= rules::kLevels; ++n) {
+        app.scenes().Register(rules::LevelScene(n), [self, n](engine::Scene& scene) {
             BuildReport report;
             bool ok = self.BuildLevel(n, scene, report);
-            LogReport("Level" + std::to_string(n), report);
+            LogReport(rules::LevelScene(n), report);
             return ok;
         });
     }
-    for (int n = 1; n <= kCars; ++n) {
+    for (int n = 1; n <= rules::kCars; ++n) {
         std::string path = CarPath(n);
-        app.assets().Register("Car" + std::to_string(n), [path, n]() {
+        app.assets().Register(rules::CarTemplate(n), [path, n]() {
             BuildReport report;
             auto car = CarLoader::LoadCar(path, n, report);
-            LogReport("Car" + std::to_string(n), report);
+            LogReport(rules::CarTemplate(n), report);
             return car;
         });
-        app.assets().Register("CarGhost" + std::to_string(n), [path, n]() {
+        app.assets().Register(rules::GhostCarTemplate(n), [path, n]() {
             BuildReport report;
             auto ghost = CarLoader::LoadGhost(path, n, report);
-            LogReport("CarGhost" + std::to_string(n), report);
+            LogReport(rules::GhostCarTemplate(n), report);
             return ghost;
         });
     }
@@ -78,14 +79,14 @@ void ContentLibrary::Register(engine::Application& app) const {
 
 std::vector<std::string> ContentLibrary::ValidateAll(bool requireKnownBehaviours) const {
     std::vector<std::string> errors;
-    for (int n = 1; n <= kLevels; ++n) {
+    for (int n = 1; n <= rules::kLevels; ++n) {
         BuildReport report;
         report.requireKnownBehaviours = requireKnownBehaviours;
-        engine::Scene scratch("Level" + std::to_string(n));  // never goes live
+        engine::Scene scratch(rules::LevelScene(n));  // never goes live
         BuildLevel(n, scratch, report);
         errors.insert(errors.end(), report.errors.begin(), report.errors.end());
     }
-    for (int n = 1; n <= kCars; ++n) {
+    for (int n = 1; n <= rules::kCars; ++n) {
         BuildReport report;
         report.requireKnownBehaviours = requireKnownBehaviours;
         auto car = CarParser::Read(CarPath(n), report.errors, n);

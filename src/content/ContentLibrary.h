@@ -17,9 +17,6 @@ namespace content {
 
 class ContentLibrary {
 public:
-    static constexpr int kLevels = 30;
-    static constexpr int kCars = 9;
-
     // root: the folder holding levels/ and cars/.
     explicit ContentLibrary(std::string root = DefaultRoot());
     // $RIDGELINE_CONTENT if set, else the installed content beside the binary

@@ -30,6 +30,7 @@
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
 #include "state/GameEvents.h"
+#include "state/GameRules.h"
 #include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
 #include "ui/screens/ScreenBehaviour.h"
@@ -92,10 +93,7 @@ nlohmann::json GridJson(const engine::Int32Grid& g) {
     nlohmann::json rows = nlohmann::json::array();
     for (int r = 0; r < g.rows; ++r) {
         nlohmann::json row = nlohmann::json::array();
-        for (int c = 0; c < g.cols; ++c) {
-            size_t i = size_t(r * g.cols + c);
-            row.push_back(i < g.values.size() ? g.values[i] : 0);
-        }
+        for (int c = 0; c < g.cols; ++c) row.push_back(g.At(r, c));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -187,22 +185,25 @@ void GameController::Update() {
 
 void GameController::InitiateOnce(bool firstTime) {
     gameMode = gameModes::Race;
-    totalLevels = 30;
+    totalLevels = rules::kLevels;
     selectableLevels = 1;
     currentLevel = 1;
-    totalCars = 9;
+    totalCars = rules::kCars;
     ownedCars.assign(size_t(totalCars), 0);
     ownedCars[0] = 1;
     currentCar = 1;
-    totalBots = 5;
+    totalBots = rules::kBots;
     totalMoney = moneyGainedCoins = moneyGainedStunts = 0;
-    moneyUnlockCar = 6000;
-    moneyUnlockUpgrade = Grid(4, 3, {400, 600, 800, 400, 600, 800, 400, 600, 800, 400, 600, 800});
-    unlockedUpgrades = Grid(totalCars, 4);
-    carStatsPower = {40, 55, 60, 50, 45, 60, 75, 60, 85};
-    carStatsSpeed = {35, 30, 40, 60, 50, 40, 60, 55, 90};
-    carStatsNitro = {20, 30, 40, 30, 50, 60, 50, 80, 70};
-    carStatsCoolness = {45, 55, 70, 65, 80, 20, 65, 75, 90};
+    moneyUnlockCar = rules::kCarPrice;
+    moneyUnlockUpgrade = Grid(rules::kUpgradeKinds, rules::kUpgradeSteps);
+    for (int kind = 0; kind < rules::kUpgradeKinds; ++kind)
+        for (int step = 0; step < rules::kUpgradeSteps; ++step)
+            moneyUnlockUpgrade.values[size_t(kind * rules::kUpgradeSteps + step)] = rules::kUpgradePrices[size_t(step)];
+    unlockedUpgrades = Grid(totalCars, rules::kUpgradeKinds);
+    carStatsPower.assign(rules::kCarPower.begin(), rules::kCarPower.end());
+    carStatsSpeed.assign(rules::kCarSpeed.begin(), rules::kCarSpeed.end());
+    carStatsNitro.assign(rules::kCarNitro.begin(), rules::kCarNitro.end());
+    carStatsCoolness.assign(rules::kCarCoolness.begin(), rules::kCarCoolness.end());
     listMovementTime.assign(size_t(totalLevels), nullptr);
     listMovementScore.assign(size_t(totalLevels), nullptr);
     if (firstTime) LoadProgress();
@@ -425,7 +426,7 @@ void GameController::ResetLevel() {
 }
 
 void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode) {
-    if (level.name() != "Level" + std::to_string(currentLevel)) return;
+    if (level.name() != rules::LevelScene(currentLevel)) return;
     // The race clock counts down on levels that come with a time limit.
     if (gameScreen) gameScreen->levelDuration = content::ContentLibrary().TimeLimit(currentLevel);
     ShowScreen(screen::Game, true);
@@ -436,7 +437,7 @@ void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode)
     engine::Vec3 start{};
     if (engine::GameObject* marker = level.Find("StartPosition", true)) start = marker->transform.position();
     else Log::Debug(level.name(), " has no StartPosition; the cars start at the origin");
-    StartRoutine(LoadCar("Car" + std::to_string(currentCar), start, currentCar, carTypes::Player));
+    StartRoutine(LoadCar(rules::CarTemplate(currentCar), start, currentCar, carTypes::Player));
     if (race) {
         botNr = 0;
         std::vector<int> candidates;
@@ -445,12 +446,12 @@ void GameController::LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode)
         for (int j = 0; j < totalBots && !candidates.empty(); ++j) {
             int index = Kesh::Kesh_Controller::Random(0, int(candidates.size()) - 1);
             int n = candidates[size_t(index)];
-            StartRoutine(LoadCar("Car" + std::to_string(n), start + engine::Vec3(10.f * float(j + 1), 0, 0), n,
+            StartRoutine(LoadCar(rules::CarTemplate(n), start + engine::Vec3(10.f * float(j + 1), 0, 0), n,
                                  carTypes::Bot));
             candidates.erase(candidates.begin() + index);
         }
     } else {
-        StartRoutine(LoadCar("CarGhost" + std::to_string(currentCar), start, currentCar, carTypes::Ghost));
+        StartRoutine(LoadCar(rules::GhostCarTemplate(currentCar), start, currentCar, carTypes::Ghost));
     }
 }
 

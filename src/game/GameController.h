@@ -18,6 +18,7 @@
 #include "engine/storage/NrbfInt32Grid.h"
 #include "engine/storage/NrbfValue.h"
 #include "game/GameTypes.h"
+#include "state/GameRules.h"
 #include "ghost/GhostMovementList.h"
 
 class GameScreen;
@@ -37,14 +38,14 @@ public:
     bool gameRunning = false;
     int currentLevel = 1;
     int selectableLevels = 1;
-    int totalLevels = 30;
+    int totalLevels = rules::kLevels;
     bool done = false;
-    int totalBots = 5;
-    int totalCars = 9;
+    int totalBots = rules::kBots;
+    int totalCars = rules::kCars;
     std::vector<std::int32_t> ownedCars;
     int currentCar = 1;
     int garageSelectedCar = 1;
-    int moneyUnlockCar = 6000;
+    int moneyUnlockCar = rules::kCarPrice;
     engine::Int32Grid moneyUnlockUpgrade;  // [kind, step]: 4 x 3
     engine::Int32Grid unlockedUpgrades;    // [car - 1, kind]: 9 x 4, levels 0 to 3
     std::vector<int> carStatsPower;
@@ -146,7 +147,7 @@ private:
     // Hides a shown screen, after its behaviour has left it.
     void Hide(engine::GameObject& screen);
 
-    int levelScoreGain = 500;
+    int levelScoreGain = rules::kLevelPrize;
     bool abandoned = false;
     bool levelPass = false;
     bool gameOver = false;

@@ -11,7 +11,6 @@
 #include "vehicle/CarInput.h"
 
 namespace {
-float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 constexpr float kRadToDeg = 57.2957795f;
 }  // namespace
 
@@ -36,7 +35,7 @@ void Autopilot::Drive(CarInput& in) {
     if (!cc || !body) return;
     const auto src = InputSource::Autopilot;
     float dt = engine::Time::deltaTime();
-    float angle = Signed(body->rotation());
+    float angle = engine::WrapAngle180(body->rotation());
     float spin = body->angularVelocity();  // deg/s, counter-clockwise positive
     engine::Vec2 v = body->velocity();
     engine::Vec2 at = body->position();

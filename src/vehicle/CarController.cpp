@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameRules.h"
 #include "ui/GameScreen.h"
 
 using engine::Vec2;
@@ -26,16 +27,7 @@ constexpr float kDegToRad = 0.017453292519943295f;
 
 float ClampF(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int GridAt(const engine::Int32Grid& g, int row, int col) {
-    if (row < 0 || col < 0 || row >= g.rows || col >= g.cols) return 0;
-    size_t i = size_t(row) * size_t(g.cols) + size_t(col);
-    return i < g.values.size() ? g.values[i] : 0;
-}
-
 int TableAt(const std::vector<int>& t, int i) { return i >= 0 && size_t(i) < t.size() ? t[size_t(i)] : 0; }
-
-// The body angle the ground check works with: 0..360 brought into (-180, 180].
-float Normalised(float raw) { return raw > 180 ? raw - 360 : raw; }
 
 void SetFirstRendererOrder(engine::GameObject* parent, int order) {
     if (!parent || parent->childCount() == 0) return;
@@ -63,7 +55,7 @@ void CarController::Start() {
     groundLayer = engine::Layers::Mask({"Ground"});
     carLayer = engine::Layers::Mask({"Car"});
 
-    motor.maxMotorTorque = kMotorTorque;
+    motor.maxMotorTorque = rules::kMotorTorque;
     drag = 1;
     WriteMotor();
 
@@ -102,10 +94,10 @@ void CarController::init() {
     // A model outside the tables (or a zero statistic) keeps the template's values rather
     // than dividing by zero.
     if (P <= 0 || S <= 0 || N <= 0 || gc->totalCars <= 0) return;
-    const int Up = GridAt(gc->unlockedUpgrades, i, 0);
-    const int Us = GridAt(gc->unlockedUpgrades, i, 1);
-    const int Un = GridAt(gc->unlockedUpgrades, i, 2);
-    const float k = float(carNr) / float(gc->totalCars);
+    const int Up = gc->unlockedUpgrades.At(i, 0);
+    const int Us = gc->unlockedUpgrades.At(i, 1);
+    const int Un = gc->unlockedUpgrades.At(i, 2);
+    const int total = gc->totalCars;
     const float F0 = engineSpeedForward;
     const float B0 = boostPower;
 
@@ -116,17 +108,16 @@ void CarController::init() {
 
     if (carType == carTypes::Player) {
         engineSpeedForward = engineSpeedForward -
-            (float(50 * carNr) + float(50 * carNr * Us * (100 - S)) * k * 0.35f / float(S));
-        accelerationRate = accelerationRate + float(Up * (100 - P)) * k * 0.35f / float(P) * accelerationRate;
+            (float(50 * carNr) + rules::UpgradeGain(50 * carNr * Us, S, carNr, total) / float(S));
+        accelerationRate = accelerationRate + rules::UpgradeGain(Up, P, carNr, total) / float(P) * accelerationRate;
         engineSpeedBackward = accelerationRate;
         decelerationRate = 500 - accelerationRate;
-        boostPower = boostPower + float(Un * (100 - N)) * k * 0.35f / float(N) * boostPower;
+        boostPower = boostPower + rules::UpgradeGain(Un, N, carNr, total) / float(N) * boostPower;
         engineSpeedGlobal = engineSpeedForward;
     } else {
-        // Bots are slowest on the first levels and speed up with the player's car model.
         const int level = std::max(1, gc->currentLevel);
-        engineSpeedForward = engineSpeedForward +
-            float(50 * gc->totalCars + 40 * carNr + 10 * (gc->totalLevels / level) - 50 * gc->currentCar);
+        engineSpeedForward =
+            engineSpeedForward + float(rules::BotSpeedBonus(carNr, gc->currentCar, level, total, gc->totalLevels));
     }
 }
 
@@ -210,7 +201,7 @@ void CarController::FixedUpdate() {
     if (playerisInAir) keepSpeed = car_body->velocity().x >= 20;
 
     motor.motorSpeed = NextMotorSpeed(motor.motorSpeed, dt);
-    motor.maxMotorTorque = kMotorTorque;
+    motor.maxMotorTorque = rules::kMotorTorque;
     WriteMotor();
 
     ReportProgress(x);
@@ -277,7 +268,7 @@ void CarController::CheckForGrounded() {
     if (!backHit && !frontHit) {
         playerisInAir = true;
         if (playerIsGrounded) {
-            const float z = Normalised(car_body->rotation());
+            const float z = engine::WrapAngle180(car_body->rotation());
             rotationOnZ = z;
             // On its roof: turn back towards upright and lift a little, every frame.
             if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
@@ -290,7 +281,7 @@ void CarController::CheckForGrounded() {
         if (!backHit || !frontHit) {
             playerisAlmostInAir = true;
             if (rotation == 0) {
-                const float z = Normalised(car_body->rotation());
+                const float z = engine::WrapAngle180(car_body->rotation());
                 rotationOnZ = z;
                 const bool player = carType == carTypes::Player;
                 // Push the raised end back down so a wheelie or a nose stand does not tip over.

@@ -19,7 +19,6 @@ public:
 
     // The drive command of the true brake: it only brings the wheel motor to rest.
     static constexpr int kBrake = 999;
-    static constexpr float kMotorTorque = 10000;  // N·m
 
     // Template parts (child objects of the car).
     engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel

@@ -5,16 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "game/GameController.h"
+#include "state/GameRules.h"
 #include "vehicle/CarBoost.h"
 #include "vehicle/CarController.h"
 
 namespace {
-
-int GridAt(const engine::Int32Grid& g, int row, int col) {
-    if (row < 0 || col < 0 || row >= g.rows || col >= g.cols) return 0;
-    size_t i = size_t(row) * size_t(g.cols) + size_t(col);
-    return i < g.values.size() ? g.values[i] : 0;
-}
 
 // Nearest integer, halves to the even neighbour.
 int RoundEven(float v) { return int(std::nearbyint(v)); }
@@ -115,9 +110,8 @@ void CarInput::Start() {
     const int i = carNr - 1;
     if (i < 0 || size_t(i) >= gc->carStatsCoolness.size()) return;
     const int C = gc->carStatsCoolness[size_t(i)];
-    const int Ua = GridAt(gc->unlockedUpgrades, i, 3);
-    const float k = float(carNr) / float(gc->totalCars);
-    const float coolness = float(C) + float(Ua * (100 - C)) * k * 0.35f;
+    const int Ua = gc->unlockedUpgrades.At(i, 3);
+    const float coolness = float(C) + rules::UpgradeGain(Ua, C, carNr, gc->totalCars);
     rotationPower = RoundEven(float(rotationPower) * coolness * 0.01f);
     rotationPower2 = RoundEven(float(rotationPower2) * coolness * 0.01f);
 }

@@ -16,7 +16,7 @@ void CarStabilizeRotation::Update() {
     if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
     if (!cc->playerisInAir || cc->playerIsGrounded) return;
     const float raw = cc->car_body->rotation();
-    rotationOnZ = raw > 180 ? raw - 360 : raw;
+    rotationOnZ = engine::WrapAngle180(raw);
     // Removes the step-length fraction of the tilt each frame (2 % at a 0.02 s step).
     cc->car_body->MoveRotation(raw + -rotationOnZ * engine::Time::fixedDeltaTime());
 }

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"  // before WheelJoint2D.h, which needs it complete
 #include "engine/physics/WheelJoint2D.h"
+#include "state/GameRules.h"
 
 using namespace content;
 using namespace engine;
@@ -63,7 +64,7 @@ TEST_P(CarDrive, DrivesForwardOnLevel1WithoutFallingThrough) {
     RecordProperty("travelled_m", std::to_string(travelled));
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, CarDrive, ::testing::Range(1, ContentLibrary::kCars + 1),
+INSTANTIATE_TEST_SUITE_P(Models, CarDrive, ::testing::Range(1, rules::kCars + 1),
                          [](const auto& info) { return "Car" + std::to_string(info.param); });
 
 // The widest gap of the game (level 30's first pit) is clearable by the first car at its stock

@@ -14,6 +14,7 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
+#include "state/GameRules.h"
 
 using namespace content;
 using namespace engine;
@@ -95,5 +96,5 @@ TEST_P(CarTemplates, GhostLooksTheSameWithoutPhysics) {
     EXPECT_EQ(ghost->Find("WheelFront")->transform.localPosition(), car->Find("WheelFront")->transform.localPosition());
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, CarTemplates, ::testing::Range(1, ContentLibrary::kCars + 1),
+INSTANTIATE_TEST_SUITE_P(Models, CarTemplates, ::testing::Range(1, rules::kCars + 1),
                          [](const auto& info) { return "Car" + std::to_string(info.param); });

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <set>
 
+#include "ContentTestSupport.h"
 #include "content/CarParser.h"
 #include "content/ContentLibrary.h"
 #include "content/LevelParser.h"
-#include "ContentTestSupport.h"
+#include "state/GameRules.h"
 
 using namespace content;
 
@@ -38,7 +39,7 @@ TEST(ContentFiles, EveryShippedFileValidates) {
 
 TEST(ContentFiles, LevelsGrowLongerAndStayWithinTerrainLimits) {
     float lastLength = 0;
-    for (int n = 1; n <= ContentLibrary::kLevels; ++n) {
+    for (int n = 1; n <= rules::kLevels; ++n) {
         SCOPED_TRACE("Level" + std::to_string(n));
         LevelData l = Level(n);
         ASSERT_GE(l.terrain.size(), 2u);
@@ -85,7 +86,7 @@ TEST(ContentFiles, LevelsGrowLongerAndStayWithinTerrainLimits) {
 
 TEST(ContentFiles, CarsKeepTheProportionsRoofRecoveryNeeds) {
     std::set<std::string> names, colours;
-    for (int n = 1; n <= ContentLibrary::kCars; ++n) {
+    for (int n = 1; n <= rules::kCars; ++n) {
         SCOPED_TRACE("Car" + std::to_string(n));
         std::vector<std::string> errors;
         auto car = CarParser::Read(ContentLibrary(contenttest::ShippedRoot()).CarPath(n), errors, n);

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TerrainRenderer.h"
+#include "state/GameRules.h"
 
 using namespace content;
 using namespace engine;
@@ -39,7 +40,7 @@ struct LevelScene : ::testing::Test {
 }  // namespace
 
 TEST_F(LevelScene, EveryLevelIsRegisteredAndLevel1HasTheRaceObjects) {
-    for (int n = 1; n <= ContentLibrary::kLevels; ++n) EXPECT_TRUE(app.scenes().Has("Level" + std::to_string(n)));
+    for (int n = 1; n <= rules::kLevels; ++n) EXPECT_TRUE(app.scenes().Has("Level" + std::to_string(n)));
     Scene& s = Load(1);
     std::vector<std::string> errors;
     LevelData data = *LevelParser::Read(library.LevelPath(1), errors, 1);

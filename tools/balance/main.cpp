@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Simulator.h"
+#include "state/GameRules.h"
 
 namespace {
 
@@ -29,16 +30,16 @@ struct LevelRow {
 };
 
 int Budget(int level) {
-    // Winning each earlier level once pays 500 x level; coins add about 120 a race.
+    // Winning each earlier level once pays its prize x level; coins add about 120 a race.
     int money = 0;
-    for (int k = 1; k < level; ++k) money += 500 * k + 120;
+    for (int k = 1; k < level; ++k) money += rules::kLevelPrize * k + 120;
     return money;
 }
 
 std::vector<int> OwnableCars(int level) {
     std::vector<int> cars;
-    for (int n = 1; n <= 9; ++n)
-        if (6000 * (n - 1) <= Budget(level)) cars.push_back(n);
+    for (int n = 1; n <= rules::kCars; ++n)
+        if (rules::kCarPrice * (n - 1) <= Budget(level)) cars.push_back(n);
     return cars;
 }
 
@@ -74,7 +75,7 @@ void WritePlot(const std::string& path, const std::vector<LevelRow>& rows) {
             << "\" stroke=\"#dddddd\"/>\n<text x=\"" << (left - 8) << "\" y=\"" << (y(p / 100.0) + 4)
             << "\" text-anchor=\"end\">" << p << " %</text>\n";
     }
-    for (int l = 1; l <= 30; l += (l == 1 ? 4 : 5))
+    for (int l = 1; l <= rules::kLevels; l += (l == 1 ? 4 : 5))
         out << "<text x=\"" << x(l) << "\" y=\"" << (h - bottom + 18) << "\" text-anchor=\"middle\">" << l << "</text>\n";
     out << "<text x=\"" << (w / 2) << "\" y=\"" << (h - 10) << "\" text-anchor=\"middle\">level</text>\n"
         << "<text x=\"" << (w / 2) << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\">"
@@ -89,7 +90,7 @@ void WritePlot(const std::string& path, const std::vector<LevelRow>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int races = 100, jobs = int(std::max(1u, std::thread::hardware_concurrency())), from = 1, to = 30;
+    int races = 100, jobs = int(std::max(1u, std::thread::hardware_concurrency())), from = 1, to = rules::kLevels;
     std::string outDir = "docs";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
         else if (a == "--levels") {
             auto dash = v.find('-');
             if (dash == std::string::npos || !ParseInt(v.substr(0, dash), from) || !ParseInt(v.substr(dash + 1), to) ||
-                from < 1 || to > 30 || from > to) {
-                std::fprintf(stderr, "ridgeline-balance: --levels needs A-B within 1-30\n");
+                from < 1 || to > rules::kLevels || from > to) {
+                std::fprintf(stderr, "ridgeline-balance: --levels needs A-B within 1-%d\n", rules::kLevels);
                 return 2;
             }
             ++i;
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     // without a clock (a clock set for the best car would leave most models at no wins either way).
     const int upgradeLevel = 4;
     std::vector<std::pair<nlohmann::json, nlohmann::json>> upgrades;
-    for (int car = 1; car <= 9; ++car) {
+    for (int car = 1; car <= rules::kCars; ++car) {
         app::SimOptions o;
         o.level = upgradeLevel;
         o.car = car;
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
        << "no upgrades). Regenerate with `scripts/balance`; the raw figures are in `balance.json`.\n\n"
        << "![Win rate by level](balance-winrate.svg)\n\n"
        << "Cars a player could own by a level: those priced at most the money of winning every earlier level once "
-          "plus coins (car n costs 6000 × (n − 1)).\n\n"
+          "plus coins (car n costs " << rules::kCarPrice << " × (n − 1)).\n\n"
        << "| level | cars ownable | best car | win rate | mean finish time | player deaths | bots died per race | timed out |\n"
        << "|---:|---|---:|---:|---:|---:|---:|---:|\n";
     int inBand = 0;

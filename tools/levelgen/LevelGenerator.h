@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "state/GameRules.h"
+
 namespace levelgen {
 
 struct LevelParams {
@@ -28,7 +30,7 @@ struct LevelParams {
 
 class LevelGenerator {
 public:
-    static constexpr int kLevels = 30;
+    static constexpr int kLevels = rules::kLevels;
 
     static LevelParams ParamsFor(int level);
     static nlohmann::ordered_json Generate(const LevelParams& params);

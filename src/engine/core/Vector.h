@@ -55,4 +55,13 @@ inline float Repeat360(float degrees) {
     return r;
 }
 
+// An angle in degrees brought into (-180, 180]: a body's heading as a tilt either way, or the
+// shorter way round from one angle to another.
+inline float WrapAngle180(float degrees) {
+    float r = std::fmod(degrees, 360.f);
+    if (r > 180.f) r -= 360.f;
+    if (r <= -180.f) r += 360.f;
+    return r;
+}
+
 }  // namespace engine

@@ -19,12 +19,4 @@ inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 inline bool IsFinite(float v) { return std::isfinite(v); }
 inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// Brings an angle difference in degrees into (-180, 180], so a rotate-to takes the short way.
-inline float WrapAngle180(float degrees) {
-    float r = std::fmod(degrees, 360.f);
-    if (r > 180.f) r -= 360.f;
-    if (r <= -180.f) r += 360.f;
-    return r;
-}
-
 }  // namespace engine

@@ -14,6 +14,13 @@ struct Int32Grid {
     int cols = 0;
     std::vector<std::int32_t> values;  // row by row: [0,0], [0,1], ... [rows-1, cols-1]
 
+    // The value at [row, col]; 0 outside the grid or past the stored values.
+    std::int32_t At(int row, int col) const {
+        if (row < 0 || col < 0 || row >= rows || col >= cols) return 0;
+        size_t i = size_t(row) * size_t(cols) + size_t(col);
+        return i < values.size() ? values[i] : 0;
+    }
+
     bool operator==(const Int32Grid&) const = default;
 };
 

@@ -16,10 +16,7 @@ Vec2 Mix(Vec2 a, Vec2 b, float e) { return {Mix(a.x, b.x, e), Mix(a.y, b.y, e)};
 Vec3 Mix(Vec3 a, Vec3 b, float e) { return {Mix(a.x, b.x, e), Mix(a.y, b.y, e), Mix(a.z, b.z, e)}; }
 
 // Signed difference from a to b in (-180, 180]: the shorter way round.
-float ShortestTurn(float a, float b) {
-    float d = Repeat360(b - a);
-    return d > 180.f ? d - 360.f : d;
-}
+float ShortestTurn(float a, float b) { return WrapAngle180(b - a); }
 
 std::shared_ptr<TweenState> NewState(GameObject* owner, float duration) {
     auto s = std::make_shared<TweenState>();
