@@ -3,6 +3,7 @@
 #include "content/ContentLibrary.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
@@ -153,6 +154,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     a.AddModule<MenuNavigation>(*input_, *ui_);
     if (render_ && !options_.headless) a.AddModule<FullscreenKey>(*input_, *render_);
     os_ = &a.AddModule<OsServices>();
+    a.AddModule<HttpClient>();
     if (render_) os_->AttachRenderer(*render_);
     pointers_ = std::make_unique<UiPointers>(*ui_);
     input_->SetPointerSink(pointers_.get());
