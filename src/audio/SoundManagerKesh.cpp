@@ -62,6 +62,38 @@ void SoundManagerKesh::SoundOn() {
 
 void SoundManagerKesh::SoundOff() { Transition("SoundOff", 0.01f); }
 
+void SoundManagerKesh::SoundToggle() {
+    const bool wasOn = soundOn;
+    soundOn = !soundOn;
+    if (wasOn) {
+        Transition("SoundOff", 0.01f);
+        return;
+    }
+    // While paused the silence stays: unpausing calls SoundOn, which then restores it.
+    if (!(gamePaused && gamePaused())) Transition("SoundOn", 0.1f);
+}
+
+void SoundManagerKesh::MusicToggle() {
+    const bool wasOn = musicOn;
+    musicOn = !musicOn;
+    if (wasOn) PauseMusic();
+    else PlayMusic();
+}
+
+void SoundManagerKesh::SfxToggle() { sfxOn = !sfxOn; }
+
+void SoundManagerKesh::SetMusicVolume(float v) {
+    if (v == MusicVolume) return;
+    MusicVolume = v;
+    if (audioMixer) audioMixer->SetFloat("musicVol", dBVolume(v));
+}
+
+void SoundManagerKesh::SetSFXVolume(float v) {
+    if (v == SfxVolume) return;
+    SfxVolume = v;
+    if (audioMixer) audioMixer->SetFloat("sfxVol", dBVolume(v));
+}
+
 void SoundManagerKesh::PlayMusic() {
     if (!musicOn) return;
     engine::AudioSource* source = audioSource.get();

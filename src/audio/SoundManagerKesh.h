@@ -2,6 +2,7 @@
 // through throw-away sources, the mixer's volumes and snapshots, and the sound switches.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -27,6 +28,9 @@ public:
     bool sfxOn = true;
     int dB = 35;
     engine::Ref<engine::AudioSource> audioSource;
+    // Whether the game is paused (the game state's pause flag), set by the scene that makes
+    // this manager: sound switched back on during a pause waits for the unpause.
+    std::function<bool()> gamePaused;
 
     // Starts the music, or resumes it where it was paused. Overridable.
     virtual void PlayMusic();
@@ -42,6 +46,16 @@ public:
     // A race effect once on the shared source, over whatever it already plays. Before any
     // shared source exists it plays as a one-off effect at the origin instead of being lost.
     void PlaySfxSound(const std::shared_ptr<engine::AudioClip>& clip);
+
+    // The three switches (the switch buttons call these). Sound off silences everything through
+    // the mixer at once; music off pauses the music where it is; effects off stops the menu and
+    // race effects played through this manager.
+    void SoundToggle();
+    void MusicToggle();
+    void SfxToggle();
+    // 0..1 volumes for sliders; an unchanged value does not touch the mixer.
+    void SetMusicVolume(float v);
+    void SetSFXVolume(float v);
 
     // 0..1 to mixer attenuation: 0 dB at 1, -dB just above 0, and -80 (silent) at 0.
     float dBVolume(float v) const;

@@ -166,11 +166,18 @@ void GameController::Update() {
         else if (pauseOn) OnClickBtnName(command::Unpause);
         return;
     }
-    if (!input->BackKeyDown()) return;
+    // The pad's B is the hand brake in a race and the back key everywhere else.
+    const bool padBack = !racing && input->GetButtonDown(engine::PadButton::B);
+    if (!input->BackKeyDown() && !padBack) return;
     if (racing) {
         OnClickBtnName(command::Pause);
         return;
     }
+    // A screen with a way back takes the key; on the others a double press quits.
+    for (auto& s : screens)
+        if (s && s->activeSelf())
+            for (auto* b : s->GetComponents<ScreenBehaviour>())
+                if (b->OnBack()) return;
     float now = float(engine::Time::time());
     if (now < exitButtonTime) {
         OnClickBtnName(command::Exit);
@@ -248,7 +255,7 @@ void GameController::ShowScreen(const std::string& val, bool hide) {
         s->SetActive(true);
         engine::EventLog::Emit(events::Screen, {{"name", val}});
         if (!wasShown)
-            if (auto* b = s->GetComponent<ScreenBehaviour>()) b->OnShow();
+            for (auto* b : s->GetComponents<ScreenBehaviour>()) b->OnShow();
     }
     if (val == screen::Pause) return;
     if (pauseOn) abandoned = true;
@@ -268,7 +275,7 @@ void GameController::HideScreen(const std::string& val) {
 
 void GameController::Hide(engine::GameObject& s) {
     if (!s.activeSelf()) return;
-    if (auto* b = s.GetComponent<ScreenBehaviour>()) b->OnHide();
+    for (auto* b : s.GetComponents<ScreenBehaviour>()) b->OnHide();
     s.SetActive(false);
 }
 
@@ -345,7 +352,8 @@ void GameController::OnClickBtnName(const std::optional<std::string>& name) {
         }
     for (auto& s : screens)
         if (s && s->activeSelf())
-            if (auto* b = s->GetComponent<ScreenBehaviour>(); b && b->OnCommand(*name)) return;
+            for (auto* b : s->GetComponents<ScreenBehaviour>())
+                if (b->OnCommand(*name)) return;
 }
 
 void GameController::PauseGame() {

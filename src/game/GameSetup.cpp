@@ -10,7 +10,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "game/ClickRelay.h"
+#include "ui/ClickButton.h"
 #include "game/GameController.h"
 #include "game/Kesh_PreloadingScreen.h"
 #include "game/LoadingScreen.h"
@@ -84,6 +84,10 @@ bool BuildMainMenu(engine::Scene& scene) {
     auto& sm = sound->AddComponent<SoundManagerKesh>();
     sm.audioMixer = engine::AudioMixer::CreateMusicAndEffects("GameMixer");
     sm.gameSound = MusicClip();
+    sm.gamePaused = [] {
+        GameController* g = GameController::instance.get();
+        return g && g->isGamePaused();
+    };
 
     engine::GameObject* publisher = scene.CreateObject("Kesh_Controller");
     auto& kc = publisher->AddComponent<Kesh::Kesh_Controller>();
@@ -108,7 +112,7 @@ void RegisterGame(engine::Application& app) {
         ui::RegisterTouchControls();
         RegisterPlain<GameController>("GameController");
         RegisterPlain<LoadingScreen>("LoadingScreen");
-        RegisterPlain<ClickRelay>("ClickRelay");
+        RegisterPlain<ClickButton>("ClickButton");
         RegisterPlain<GameScreen>("GameScreen");
         RegisterPlain<SoundManagerKesh>("SoundManagerKesh");
         RegisterPlain<Kesh::Kesh_Controller>("Kesh_Controller");

@@ -15,6 +15,14 @@ inline constexpr const char* Focus = "focus";
 inline constexpr const char* Pause = "pause";
 inline constexpr const char* Unpause = "unpause";
 
+// Garage, level and mode choice, sound switches
+inline constexpr const char* Purchase = "purchase";
+inline constexpr const char* Upgrade = "upgrade";
+inline constexpr const char* Mode = "mode";
+inline constexpr const char* LevelChosen = "level_chosen";
+inline constexpr const char* Page = "page";
+inline constexpr const char* Sound = "sound";
+
 // A run
 inline constexpr const char* RunStart = "run_start";
 inline constexpr const char* CarPlaced = "car_placed";

@@ -1,5 +1,6 @@
 #include "vehicle/FadingSound.h"
 
+#include "audio/SoundManagerKesh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -10,6 +11,13 @@ void FadingSound::Awake() {
     if (!audioSource) return;
     // Every fader starts silent, whatever the template's volume.
     audioVolume = audioSource->volume;
+    // The car's loops are race effects: through the "SFX" group the pause and focus silence
+    // reaches them, as it reaches every other effect.
+    if (!audioSource->outputAudioMixerGroup)
+        if (SoundManagerKesh* sm = SoundManagerKesh::instance.get(); sm && sm->audioMixer) {
+            auto groups = sm->audioMixer->FindMatchingGroups("SFX");
+            if (!groups.empty()) audioSource->outputAudioMixerGroup = groups.front();
+        }
     audioSource->loop = true;
     audioSource->volume = 0;
 }

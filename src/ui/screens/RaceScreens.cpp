@@ -5,7 +5,10 @@
 #include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
 #include "ui/TouchControls.h"
+#include "ui/MenuFocus.h"
+#include "ui/MouseOverHandler.h"
 #include "ui/screens/ScreenLayout.h"
+#include "ui/screens/SoundSwitches.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -17,35 +20,6 @@ using L = ScreenLayout;
 using Style = ScreenLayout::ButtonStyle;
 
 namespace screens {
-
-namespace {
-
-// The dimmed backdrop and centre panel of the pause and result screens.
-GameObject* Dialog(GameObject* screen, const std::string& title, Color titleColor) {
-    L::Fill(screen, "Dim", Color(0.02f, 0.04f, 0.1f, 0.62f), Color(0.02f, 0.04f, 0.1f, 0.8f)).raycastTarget = true;
-    auto& panel = L::Panel(screen, "Panel", {0.5f, 0.5f}, {620, 400}, {0, 0});
-    GameObject* p = &panel.gameObject();
-    auto& t = L::Label(p, "Title", title, 52, {0.5f, 1.f}, {580, 70}, {0, -22});
-    t.color = titleColor;
-    t.outlineWidth = 3;
-    t.outlineColor = L::Palette::ink;
-    return p;
-}
-
-// The lines of a result: money of the run and the bonus, filled in by the result screens.
-void ResultLines(GameObject* panel) {
-    const char* names[] = {"Coins", "Stunts", "Bonus", "Total"};
-    const char* captions[] = {"COINS", "STUNTS", "BONUS", "MONEY"};
-    for (int i = 0; i < 4; ++i) {
-        float y = 78 - 40.f * float(i);
-        L::Label(panel, std::string(names[i]) + "Caption", captions[i], 22, {0.5f, 0.5f}, {200, 34}, {-110, y},
-                 TextAnchor::MiddleLeft, true, L::Palette::textSoft);
-        L::Label(panel, std::string(names[i]) + "Txt", "$0", 24, {0.5f, 0.5f}, {200, 34}, {110, y},
-                 TextAnchor::MiddleRight, true, L::Palette::gold);
-    }
-}
-
-}  // namespace
 
 GameObject* BuildGameScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Game);
@@ -151,44 +125,28 @@ GameObject* BuildGameScreen(GameObject* canvas) {
 
 GameObject* BuildPauseScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Pause);
-    GameObject* p = Dialog(s, "PAUSED", L::Palette::textLight);
-    L::Button(p, command::Unpause, "RESUME", {0.5f, 0.5f}, {300, 70}, {0, 40}, Style::Accent, 30);
+    GameObject* p = L::Dialog(s, "PAUSED", L::Palette::textLight);
+    GameObject* resume = L::Button(p, command::Unpause, "RESUME", {0.5f, 0.5f}, {300, 70}, {0, 40}, Style::Accent, 30);
+    resume->AddComponent<MouseOverHandler>().first = true;
+    MenuFocus::Attach(s, resume, command::Unpause);
     L::Button(p, command::ResetLevel, "RESTART", {0.5f, 0.5f}, {300, 62}, {0, -45}, Style::Secondary, 26);
     L::Button(p, command::ToTitle, "MENU", {0.5f, 0.5f}, {300, 62}, {0, -125}, Style::Dark, 26);
-    return s;
-}
-
-GameObject* BuildWinScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, screen::Win);
-    GameObject* p = Dialog(s, "YOU WIN!", L::Palette::gold);
-    ResultLines(p);
-    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
-    L::Button(p, command::NextLevel, "NEXT LEVEL", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 26);
-    L::Button(p, command::ResetLevel, "AGAIN", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
+    BuildSoundSwitches(p, {1.f, 0.5f}, {-26, 96}, 50);
     return s;
 }
 
 GameObject* BuildCongratulationsScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Congratulations);
-    GameObject* p = Dialog(s, "CHAMPION!", L::Palette::gold);
+    GameObject* p = L::Dialog(s, "CHAMPION!", L::Palette::gold);
     L::Label(p, "Message", "Every level of the ridge is yours.\nTime and Score runs are open on all of them.", 22,
              {0.5f, 0.5f}, {480, 90}, {0, 40}, TextAnchor::MiddleCenter, false, L::Palette::textSoft);
     // A trophy from shapes.
     L::Shape(p, "Cup", ImageShape::Polygon, L::Palette::gold, {0.5f, 0.5f}, {90, 70}, {0, -45}).polygon = {
         {0, 1}, {1, 1}, {0.8f, 0.2f}, {0.6f, 0}, {0.4f, 0}, {0.2f, 0.2f}};
     L::Shape(p, "Foot", ImageShape::RoundedRectangle, Color::Hex(0xc99a2e), {0.5f, 0.5f}, {70, 16}, {0, -90});
-    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {200, 60}, {-115, 34}, Style::Dark, 24);
+    MenuFocus::Attach(s, L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {200, 60}, {-115, 34}, Style::Dark, 24),
+                      command::ToTitle);
     L::Button(p, command::ResetLevel, "RACE AGAIN", {0.5f, 0.f}, {200, 60}, {115, 34}, Style::Primary, 22);
-    return s;
-}
-
-GameObject* BuildLostScreen(GameObject* canvas) {
-    GameObject* s = L::Screen(canvas, screen::Lost);
-    GameObject* p = Dialog(s, "TRY AGAIN", Color::Hex(0xff8787));
-    ResultLines(p);
-    L::Button(p, command::ToTitle, "MENU", {0.5f, 0.f}, {140, 60}, {-200, 34}, Style::Dark, 22);
-    L::Button(p, command::ResetLevel, "RETRY", {0.5f, 0.f}, {220, 60}, {0, 34}, Style::Primary, 28);
-    L::Button(p, command::ToGarage, "GARAGE", {0.5f, 0.f}, {140, 60}, {200, 34}, Style::Secondary, 22);
     return s;
 }
 

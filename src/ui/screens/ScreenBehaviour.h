@@ -19,4 +19,6 @@ public:
     virtual void OnHide() {}
     // A button of this screen was clicked; true when the command was handled here.
     virtual bool OnCommand(const std::string& /*command*/) { return false; }
+    // The back key (Escape, the pad's B) outside a race; true when the screen took it.
+    virtual bool OnBack() { return false; }
 };

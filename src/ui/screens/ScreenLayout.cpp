@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/ClickRelay.h"
 #include "state/ScreenNames.h"
+#include "ui/ClickButton.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -31,12 +31,12 @@ ButtonColors ColorsOf(ScreenLayout::ButtonStyle style) {
     return {Color::White(), Color::White(), Color::Black()};
 }
 
-void MakeClickable(GameObject* o, Image& face) {
+void MakeClickable(GameObject* o, Image& face, bool sendsCommand) {
     auto& button = o->AddComponent<engine::Button>();
     button.targetGraphic = &face;
     button.colors.highlightedColor = Color(1.08f, 1.08f, 1.08f, 1);
     button.colors.pressedColor = Color(0.8f, 0.8f, 0.8f, 1);
-    o->AddComponent<ClickRelay>();
+    if (sendsCommand) o->AddComponent<ClickButton>();
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ Text& ScreenLayout::Label(GameObject* parent, const std::string& name, const std
 }
 
 GameObject* ScreenLayout::Button(GameObject* parent, const std::string& command, const std::string& label, Vec2 anchor,
-                                 Vec2 size, Vec2 position, ButtonStyle style, float fontSize) {
+                                 Vec2 size, Vec2 position, ButtonStyle style, float fontSize, bool sendsCommand) {
     const ButtonColors c = ColorsOf(style);
     // The darker base below the face gives the button its thickness.
     GameObject* base = Pinned(parent, command + "Base", anchor, size, position + Vec2(0, -6));
@@ -148,7 +148,7 @@ GameObject* ScreenLayout::Button(GameObject* parent, const std::string& command,
     face.gradientBottom = c.bottom;
     face.outlineWidth = 2.5f;
     face.outlineColor = c.edge;
-    MakeClickable(o, face);
+    MakeClickable(o, face, sendsCommand);
 
     // A glossy band across the upper half.
     auto& gloss = Shape(o, "Gloss", ImageShape::RoundedRectangle, Color(1, 1, 1, 0.18f), {0.5f, 1.f},
@@ -164,7 +164,7 @@ GameObject* ScreenLayout::Button(GameObject* parent, const std::string& command,
 
 GameObject* ScreenLayout::RoundButton(GameObject* parent, const std::string& command, const std::string& glyph,
                                       const std::string& caption, Vec2 anchor, Vec2 position, ButtonStyle style,
-                                      float diameter) {
+                                      float diameter, bool sendsCommand) {
     const ButtonColors c = ColorsOf(style);
     Vec2 size{diameter, diameter};
     auto& base = Shape(parent, command + "Base", ImageShape::Circle, c.edge, anchor, size, position + Vec2(0, -5));
@@ -175,7 +175,7 @@ GameObject* ScreenLayout::RoundButton(GameObject* parent, const std::string& com
     face.color = c.bottom;
     face.outlineWidth = 3;
     face.outlineColor = Color(1, 1, 1, 0.85f);
-    MakeClickable(o, face);
+    MakeClickable(o, face, sendsCommand);
     Shape(o, "Gloss", ImageShape::Circle, Color(1, 1, 1, 0.16f), {0.5f, 0.68f}, {diameter * 0.7f, diameter * 0.42f});
     Label(o, "Glyph", glyph, diameter * 0.42f, {0.5f, 0.5f}, size, {0, 1});
     if (!caption.empty()) {
@@ -219,6 +219,17 @@ void ScreenLayout::Header(GameObject* screen, const std::string& title) {
     auto& t = Label(ribbon, "Title", title, 34, {0.5f, 0.5f}, {380, 60}, {0, 1});
     t.outlineWidth = 2;
     t.outlineColor = Color::Hex(0x7a2a05);
+}
+
+GameObject* ScreenLayout::Dialog(GameObject* screen, const std::string& title, Color titleColor) {
+    Fill(screen, "Dim", Color(0.02f, 0.04f, 0.1f, 0.62f), Color(0.02f, 0.04f, 0.1f, 0.8f)).raycastTarget = true;
+    auto& panel = Panel(screen, "Panel", {0.5f, 0.5f}, {620, 400}, {0, 0});
+    GameObject* p = &panel.gameObject();
+    auto& t = Label(p, "Title", title, 52, {0.5f, 1.f}, {580, 70}, {0, -22});
+    t.color = titleColor;
+    t.outlineWidth = 3;
+    t.outlineColor = Palette::ink;
+    return p;
 }
 
 GameObject* ScreenLayout::BackButton(GameObject* screen) {

@@ -63,21 +63,26 @@ public:
                                engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = true,
                                engine::Color color = Palette::textLight);
 
-    // A rounded button whose object name is the command it sends when clicked.
+    // A rounded button whose object name is the command it sends when clicked (sendsCommand
+    // false: a control whose own behaviour hears its clicks, such as a paging button).
     static engine::GameObject* Button(engine::GameObject* parent, const std::string& command,
                                       const std::string& label, engine::Vec2 anchor, engine::Vec2 size,
                                       engine::Vec2 position = {0, 0}, ButtonStyle style = ButtonStyle::Primary,
-                                      float fontSize = 0);
+                                      float fontSize = 0, bool sendsCommand = true);
     // A round icon button with a short glyph and a caption under it.
     static engine::GameObject* RoundButton(engine::GameObject* parent, const std::string& command,
                                            const std::string& glyph, const std::string& caption,
                                            engine::Vec2 anchor, engine::Vec2 position,
-                                           ButtonStyle style = ButtonStyle::Secondary, float diameter = 64);
+                                           ButtonStyle style = ButtonStyle::Secondary, float diameter = 64,
+                                           bool sendsCommand = true);
 
     // The sky and rolling hills behind every menu.
     static void Scenery(engine::GameObject* screen);
     // A screen's title ribbon at the top centre.
     static void Header(engine::GameObject* screen, const std::string& title);
+    // The dimmed backdrop and centre panel of the pause and result screens; returns the panel.
+    static engine::GameObject* Dialog(engine::GameObject* screen, const std::string& title,
+                                      engine::Color titleColor);
     // The way back to the title screen, in the top-left corner.
     static engine::GameObject* BackButton(engine::GameObject* screen);
     // The game's name drawn from text and shapes.

@@ -4,12 +4,12 @@
 
 #include "engine/core/Behaviour.h"
 
-class ClickRelay : public engine::ComponentOf<ClickRelay, engine::Behaviour> {
+class ClickButton : public engine::ComponentOf<ClickButton, engine::Behaviour> {
 public:
-    ENGINE_COMPONENT(ClickRelay)
+    ENGINE_COMPONENT(ClickButton)
 
-    ClickRelay() = default;
-    ClickRelay(const ClickRelay& o) : ComponentOf(o) {}
+    ClickButton() = default;
+    ClickButton(const ClickButton& o) : ComponentOf(o) {}
 
     // Sends this object to the game state's click handler.
     void OnClickBtn();

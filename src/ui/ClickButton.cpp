@@ -1,20 +1,20 @@
-#include "game/ClickRelay.h"
+#include "ui/ClickButton.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/GameController.h"
 
-void ClickRelay::Awake() {
+void ClickButton::Awake() {
     if (auto* button = gameObject().GetComponent<engine::Button>())
         listener_ = button->onClick.AddListener([this] { OnClickBtn(); });
 }
 
-void ClickRelay::OnDestroy() {
+void ClickButton::OnDestroy() {
     if (listener_)
         if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.RemoveListener(listener_);
     listener_ = 0;
 }
 
-void ClickRelay::OnClickBtn() {
+void ClickButton::OnClickBtn() {
     if (GameController* gc = GameController::instance.get()) gc->OnClickBtn(&gameObject());
 }

@@ -1,0 +1,81 @@
+#include "ui/GameModeButton.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/GameController.h"
+#include "ui/MenuRules.h"
+#include "state/GameEvents.h"
+
+namespace {
+
+int ParseNumber(std::string_view s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
+}
+
+std::string WithoutButton(std::string s) {
+    for (size_t at; (at = s.find("Button")) != std::string::npos;) s.erase(at, 6);
+    return s;
+}
+
+const char* ModeName(int nr) { return nr == 1 ? "Race" : nr == 2 ? "Time" : nr == 3 ? "Score" : "?"; }
+
+}  // namespace
+
+int GameModeButton::ModeNumber() {
+    if (nr <= 0) {
+        std::string n = WithoutButton(gameObject().name);
+        nr = n.size() > 8 ? ParseNumber(std::string_view(n).substr(8)) : 0;
+    }
+    return nr > 0 ? nr : 0;
+}
+
+bool GameModeButton::IsOpen() const {
+    if (nr == int(gameModes::Race)) return true;
+    GameController* gc = GameController::instance.get();
+    if (!gc) return false;
+    return gc->selectableLevels >= gc->currentLevel + 1 || (gc->currentLevel == gc->totalLevels && gc->done);
+}
+
+void GameModeButton::Awake() {
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        listener_ = button->onClick.AddListener([this] { OnClick(); });
+}
+
+void GameModeButton::OnDestroy() {
+    if (listener_)
+        if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.RemoveListener(listener_);
+    listener_ = 0;
+}
+
+void GameModeButton::OnEnable() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || ModeNumber() <= 0 || nr == int(gameModes::Race)) return;
+    const bool open = IsOpen();
+    if (iconImg) iconImg->SetActive(open);
+    if (lockImg) lockImg->SetActive(!open);
+    if (!open) gc->gameMode = gameModes::Race;
+}
+
+void GameModeButton::Update() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || nr <= 0 || !selectedImg) return;
+    selectedImg->color = nr == int(gc->gameMode) ? selected : normal;
+}
+
+void GameModeButton::OnClick() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || ModeNumber() <= 0 || !IsOpen()) return;
+    menu::PlayClick();
+    gc->gameMode = gameModes(nr);
+    engine::EventLog::Emit(events::Mode, {{"gameMode", ModeName(nr)}});
+}
+
+void GameModeButton::ListFields(engine::Fields& f) const {
+    f("nr", nr)("open", nr > 0 && IsOpen())("selected", GameController::instance && nr == int(GameController::instance->gameMode));
+}

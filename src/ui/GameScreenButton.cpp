@@ -1,0 +1,72 @@
+#include "ui/GameScreenButton.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "game/GameController.h"
+#include "ui/MenuRules.h"
+#include "state/GameEvents.h"
+
+namespace {
+
+// A whole decimal number, or 0 for anything else.
+int ParseNumber(std::string_view s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
+}
+
+}  // namespace
+
+int GameScreenButton::CarNumber() {
+    if (nr <= 0) {
+        const std::string& n = gameObject().name;
+        nr = n.size() > 3 ? ParseNumber(std::string_view(n).substr(3)) : 0;
+    }
+    return nr > 0 ? nr : 0;
+}
+
+void GameScreenButton::OnEnable() { Refresh(); }
+
+void GameScreenButton::Refresh() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || CarNumber() <= 0) return;
+    for (int k = 0; k < 4; ++k) {
+        const int stock = menu::StockStat(*gc, nr, k);
+        if (size_t(k) < stockStats.size() && stockStats[size_t(k)]) stockStats[size_t(k)]->SetValue(float(stock));
+        if (size_t(k) < upgradeStats.size() && upgradeStats[size_t(k)])
+            upgradeStats[size_t(k)]->SetValue(
+                menu::UpgradedStat(stock, menu::UpgradeLevel(*gc, nr, k), nr, gc->totalCars));
+    }
+    ShowOwned(menu::Owns(*gc, nr), menu::CarPrice(*gc, nr));
+}
+
+void GameScreenButton::ShowOwned(bool owned, int price) {
+    if (lockTxt) lockTxt->text = owned ? "OWNED" : "$" + std::to_string(price);
+    if (lockImg) lockImg->SetActive(!owned);
+    const engine::Color tint = owned ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
+    for (auto& p : parts)
+        if (p) p->color = tint;
+}
+
+void GameScreenButton::OnClickBtn() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || CarNumber() <= 0 || size_t(nr) > gc->ownedCars.size() || menu::Owns(*gc, nr)) return;
+    const int price = menu::CarPrice(*gc, nr);
+    if (gc->totalMoney < price) return;
+    gc->totalMoney -= price;
+    gc->ownedCars[size_t(nr - 1)] = 1;
+    gc->currentCar = nr;
+    ShowOwned(true, price);
+    engine::EventLog::Emit(events::Purchase, {{"car", nr}, {"totalMoney", gc->totalMoney}});
+}
+
+void GameScreenButton::ListFields(engine::Fields& f) const {
+    nlohmann::json stock = nlohmann::json::array(), upgraded = nlohmann::json::array();
+    for (auto& s : stockStats) stock.push_back(s ? nlohmann::json(s->value()) : nlohmann::json(nullptr));
+    for (auto& s : upgradeStats) upgraded.push_back(s ? nlohmann::json(s->value()) : nlohmann::json(nullptr));
+    f("nr", nr)("lockTxt", lockTxt ? lockTxt->text : std::string())("locked", lockImg && lockImg->activeSelf())
+     ("stockStats", stock)("upgradeStats", upgraded);
+}

@@ -1,0 +1,74 @@
+#include "ui/LevelScreenButton.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/GameController.h"
+#include "ui/MenuRules.h"
+#include "state/GameEvents.h"
+
+namespace {
+
+int ParseNumber(std::string_view s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
+}
+
+}  // namespace
+
+int LevelScreenButton::LevelNumber() {
+    if (nr > 0) return nr;
+    engine::GameObject* page = gameObject().parent();
+    const std::string pageName = page ? page->name : std::string();
+    const int p = pageName.size() > 4 ? ParseNumber(std::string_view(pageName).substr(4)) : 0;
+    if (p <= 0) return 0;
+    std::string own = gameObject().name;
+    for (size_t at; (at = own.find("Button")) != std::string::npos;) own.erase(at, 6);
+    const int n = own.size() > 5 ? ParseNumber(std::string_view(own).substr(5)) : 0;
+    if (n <= 0) return 0;
+    nr = n + 6 * p - 6;
+    return nr;
+}
+
+void LevelScreenButton::Awake() {
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        listener_ = button->onClick.AddListener([this] { OnClick(); });
+}
+
+void LevelScreenButton::OnDestroy() {
+    if (listener_)
+        if (auto* button = gameObject().GetComponent<engine::Button>()) button->onClick.RemoveListener(listener_);
+    listener_ = 0;
+}
+
+void LevelScreenButton::OnEnable() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || LevelNumber() <= 0) return;
+    const bool locked = nr > gc->selectableLevels;
+    if (lockImg) lockImg->SetActive(locked);
+    if (levelTxt) {
+        levelTxt->gameObject().SetActive(!locked);
+        if (!locked) {
+            levelTxt->text = std::to_string(nr);
+            levelTxt->color = nr == gc->currentLevel ? selected : normal;
+        }
+    }
+}
+
+void LevelScreenButton::OnClick() {
+    GameController* gc = GameController::instance.get();
+    if (!gc || LevelNumber() <= 0 || nr > gc->selectableLevels) return;
+    menu::PlayClick();
+    gc->currentLevel = nr;
+    engine::EventLog::Emit(events::LevelChosen, {{"level", nr}});
+    gc->OnClickBtnName(std::string("playGameButton"));
+}
+
+void LevelScreenButton::ListFields(engine::Fields& f) const {
+    GameController* gc = GameController::instance.get();
+    f("nr", nr)("locked", gc ? nr > gc->selectableLevels : true);
+}

@@ -1,0 +1,16 @@
+#include "ui/LostScreen.h"
+
+#include "game/GameController.h"
+#include "ui/ResultText.h"
+
+void LostScreen::Update() {
+    GameController* gc = GameController::instance.get();
+    if (!gc) return;
+    if (moneyTxt) moneyTxt->text = "Money $" + std::to_string(gc->totalMoney);
+    std::string text = menu::Summary(*gc, timeSpan);
+    if (infoTxt && !text.empty()) infoTxt->text = std::move(text);
+}
+
+void LostScreen::ListFields(engine::Fields& f) const {
+    f("infoTxt", infoTxt ? infoTxt->text : std::string())("money", moneyTxt ? moneyTxt->text : std::string());
+}

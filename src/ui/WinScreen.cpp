@@ -1,0 +1,17 @@
+#include "ui/WinScreen.h"
+
+#include "game/GameController.h"
+#include "ui/ResultText.h"
+
+void WinScreen::Update() {
+    GameController* gc = GameController::instance.get();
+    if (!gc) return;
+    if (moneyTxt) moneyTxt->text = "Money $" + std::to_string(gc->totalMoney);
+    // A won time or score run shows the same comparison as a lost one, so no row stays empty.
+    std::string text = menu::Summary(*gc, timeSpan);
+    if (infoTxt && !text.empty()) infoTxt->text = std::move(text);
+}
+
+void WinScreen::ListFields(engine::Fields& f) const {
+    f("infoTxt", infoTxt ? infoTxt->text : std::string())("money", moneyTxt ? moneyTxt->text : std::string());
+}
