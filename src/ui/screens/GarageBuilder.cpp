@@ -16,6 +16,7 @@
 #include "ui/UpgradeClick.h"
 #include "ui/screens/MenuArt.h"
 #include "ui/screens/MenuScreens.h"
+#include "state/GameRules.h"
 #include "state/ScreenNames.h"
 #include "ui/screens/ScreenLayout.h"
 
@@ -32,7 +33,7 @@ namespace screens {
 
 namespace {
 
-constexpr int kCars = content::ContentLibrary::kCars;
+constexpr int kCars = rules::kCars;
 const char* const kStatNames[4] = {"POWER", "SPEED", "NITRO", "AIR"};
 constexpr Vec2 kHolderSize{440, 380};
 constexpr Vec2 kHolderAt{-170, -5};
