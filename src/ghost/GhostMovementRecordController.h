@@ -1,5 +1,6 @@
 // Records the player's car during a Time or Score run: samples of its local position and
-// rotation with the unpaused time between them, for the level's ghost.
+// rotation with the unpaused time between them; when the run stops, measures it and makes it
+// the level's ghost, in memory and in its cache file, when it beats the stored one.
 #pragma once
 
 #include <memory>
@@ -8,26 +9,47 @@
 #include "engine/core/Object.h"
 #include "ghost/GhostMovementItem.h"
 
+class GameController;
+
 class GhostMovementRecordController
     : public engine::ComponentOf<GhostMovementRecordController, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(GhostMovementRecordController)
+
+    // Sampling: checked on every 10th unpaused physics step, kept when the car moved more than
+    // this far on some axis or turned more than this much.
+    static constexpr int kStepsPerCheck = 10;
+    static constexpr float kPositionPrecision = 1;
+    static constexpr float kAnglePrecision = 10;
 
     std::shared_ptr<GhostMovementItems> list;
     engine::Ref<engine::GameObject> transf;
     bool running = false;
     bool paused = false;
     double startTime = 0;        // unscaled time of the last sample
-    double startPausedTime = 0;
-    float pausedTime = 0;
+    double startPausedTime = 0;  // unscaled time the current pause began
+    float pausedTime = 0;        // paused time since the last sample
     float runTime = 0;           // sum of the sample times
-    int time = 0;
+    int time = 0;                // physics steps since the last check, 0 to 9
 
     // Starts a new recording with its first sample.
     void Record();
-    // Ends the recording.
-    void Stop();
+    // Ends the recording with a last sample and sets the run's values in the game state; a
+    // better run becomes the level's ghost. False when that ghost could not be written to its
+    // file (it is kept in memory all the same). A second call does nothing.
+    bool Stop();
     void SavePositionRotation();
 
+    // Rounds halves to the even neighbour, as scores are rounded; 0 for what is not a number.
+    static int RoundScore(float value);
+
+    void FixedUpdate() override;
+    // Pauses are tracked every frame too: no physics steps run while the game is paused.
+    void Update() override;
     void ListFields(engine::Fields& f) const override;
+
+private:
+    void TrackPause();
+    bool StoreTimeGhost(GameController& gc, int index);
+    bool StoreScoreGhost(GameController& gc, int index);
 };

@@ -37,6 +37,12 @@ inline constexpr const char* Death = "death";
 inline constexpr const char* TimeLimit = "time_limit";
 inline constexpr const char* RunEnd = "run_end";
 
+// Ghosts
+inline constexpr const char* GhostMove = "ghost_move";
+inline constexpr const char* GhostHidden = "ghost_hidden";
+inline constexpr const char* GhostRun = "ghost_run";
+inline constexpr const char* GhostSaved = "ghost_saved";
+
 // Scripted play
 inline constexpr const char* Script = "script";
 
