@@ -35,6 +35,7 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string Usage() {
     return R"(Usage: ridgeline [options]
        ridgeline sim --level L --car C [--races N] [...]   (race simulator; see ridgeline sim --help)
+       ridgeline ghost show FILE | check [DIR]             (ghost files; see ridgeline ghost --help)
 
 Play:
   --level N            start level N (1-)" + std::to_string(rules::kLevels) + R"() directly, skipping the menus
@@ -67,6 +68,11 @@ Headless runs, tests and tools:
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    if (!args.empty() && args[0] == "ghost") {
+        o.ghost = true;
+        o.ghostArgs.assign(args.begin() + 1, args.end());
+        return r;
+    }
     if (!args.empty() && args[0] == "sim") {
         o.sim = true;
         o.headless = true;

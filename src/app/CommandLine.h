@@ -30,6 +30,8 @@ struct Options {
     std::optional<unsigned> seed;
     std::vector<std::string> simArgs;  // "ridgeline sim ...": the simulator's own arguments
     bool sim = false;
+    std::vector<std::string> ghostArgs;  // "ridgeline ghost ...": the ghost file command's arguments
+    bool ghost = false;
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 
 #include "app/FrameInterpolator.h"
 #include "app/GameHost.h"
+#include "app/GhostCommand.h"
 #include "app/LevelDrive.h"
 #include "app/ScriptRunner.h"
 #include "app/Simulator.h"
@@ -137,6 +138,7 @@ int RunDemo(const Options& o) {
 
 int Run(const Options& o) {
     if (o.sim) return RunSimulator(o.simArgs);
+    if (o.ghost) return RunGhostCommand(o.ghostArgs);
     if (o.checkContent) return CheckContent();
 
     Script script;

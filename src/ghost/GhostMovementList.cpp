@@ -132,7 +132,10 @@ engine::NrbfGraph GhostMovementList::ToNrbf() const {
 
 std::shared_ptr<GhostMovementList> GhostMovementList::FromNrbf(const engine::NrbfGraph& g, std::string* why) {
     const NrbfClass* root = g.ClassOf(g.root);
-    if (!root) return Reject(why, "the root is not an object"), nullptr;
+    if (!root)
+        return Reject(why, std::string(g.ArrayOf(g.root) ? "the root is an array" : "the root is no object") + ", not a " +
+                               kListClassName),
+               nullptr;
     if (root->name() != kListClassName) return Reject(why, "the root is a " + root->name().str() + ", not a " + kListClassName), nullptr;
     const NrbfValue* best = root->Member("best");
     if (!best || !best->AsSingle()) return Reject(why, "no Single member best"), nullptr;
