@@ -59,16 +59,41 @@ TEST_F(Focus, WithoutAPadNothingIsFocusedAndArrowsWalkTheButtons) {
     EXPECT_EQ(Selected(), command::ToLevel);
     Key("Right");
     EXPECT_EQ(Selected(), command::ToGameMode);
-    // The exit button is out of the arrows' reach.
-    Key("Up");
-    Key("Right");
-    Key("Up");
-    EXPECT_NE(Selected(), command::Exit);
+    // The exit button carries the handler: arrows neither reach it nor leave it.
+    for (const char* k : {"Up", "Right", "Up", "Right"}) {
+        Key(k);
+        EXPECT_NE(Selected(), command::Exit) << k;
+    }
+    events().SetSelected(game->Screen(screen::Title)->FindDeep(command::Exit));
+    for (const char* k : {"Left", "Down", "Up", "Right"}) {
+        Key(k);
+        EXPECT_EQ(Selected(), command::Exit) << k;
+    }
     // A tap on a button carrying the handler leaves no focus behind.
     auto* h = game->Screen(screen::Title)->FindDeep(command::PlayGame)->GetComponent<MouseOverHandler>();
     events().SetSelected(&h->gameObject());
     h->OnPointerClick({});
     EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(Focus, TheBackKeyLeadsBackFromEveryMenuScreen) {
+    for (const char* s : {screen::Garage, screen::GameMode, screen::Level, screen::Instruction}) {
+        Open(s);
+        Key("Escape");
+        EXPECT_EQ(game->ShownScreens(), std::vector<std::string>{screen::Title}) << s;
+    }
+    // The pad's B does the same; nothing asked to quit on the way.
+    Open(screen::Garage);
+    game->host->input()->InjectButton(engine::PadButton::B, true);
+    game->Step();
+    game->host->input()->InjectButton(engine::PadButton::B, false);
+    game->Step();
+    EXPECT_TRUE(game->Shown(screen::Title));
+    EXPECT_TRUE(game->EventsNamed("toast").empty());
+    EXPECT_FALSE(game->app().quitRequested());
+    // On the title screen it is the game's: the first press warns.
+    Key("Escape");
+    EXPECT_EQ(game->EventsNamed("toast").size(), 1u);
 }
 
 }  // namespace
