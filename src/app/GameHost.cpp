@@ -1,5 +1,8 @@
 #include "app/GameHost.h"
 
+#include <chrono>
+#include <random>
+
 #include "content/ContentLibrary.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/UIModule.h"
 #include "game/GameController.h"
 #include "game/GameSetup.h"
+#include "state/GameEvents.h"
 #include "state/ScreenNames.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
@@ -124,6 +128,13 @@ private:
     bool done_ = false;
 };
 
+// A seed that differs from launch to launch: the wall clock mixed with the system's entropy.
+unsigned ClockSeed() {
+    auto ticks = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t mixed = ticks ^ (uint64_t(std::random_device{}()) << 16);
+    return unsigned(mixed ^ (mixed >> 32));
+}
+
 }  // namespace
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
@@ -133,9 +144,14 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     else clock = std::make_unique<RealClock>();
     app_ = std::make_unique<Application>(std::move(clock));
     Application& a = *app_;
-    if (options_.seed) a.random().Seed(*options_.seed);
     if (!options_.eventLog.empty()) a.events().Open(options_.eventLog);
     a.events().SetCapture(options_.captureEvents);
+    // Every launch draws its own bots and bot nitro unless a seed is given; the seed is logged
+    // so that any race can be played again with --seed.
+    seed_ = options_.seed ? *options_.seed : ClockSeed();
+    a.random().Seed(seed_);
+    a.events().Write(events::RandomSeed, {{"seed", seed_}, {"given", options_.seed.has_value()}}, 0, 0);
+    engine::Log::Info("random seed ", seed_, options_.seed ? " (given)" : " (from the clock; --seed repeats it)");
 
     // Module order is the order of their hooks within each phase of a frame.
     input_ = &a.AddModule<Input>(!options_.headless);

@@ -48,6 +48,8 @@ public:
 
     engine::Application& app() { return *app_; }
     const HostOptions& options() const { return options_; }
+    // The seed of the game's random numbers: options().seed, or one taken from the clock.
+    unsigned seed() const { return seed_; }
     engine::RenderModule* render() const { return render_; }
     engine::UIModule* ui() const { return ui_; }
     engine::Input* input() const { return input_; }
@@ -65,6 +67,7 @@ public:
 
 private:
     HostOptions options_;
+    unsigned seed_ = 0;
     std::unique_ptr<engine::Application> app_;
     engine::RenderModule* render_ = nullptr;
     engine::UIModule* ui_ = nullptr;

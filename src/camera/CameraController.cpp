@@ -40,6 +40,15 @@ int CountSeconds(const GameController* gc) {
     return hud ? hud->countSeconds : 3;
 }
 
+// The time between logic frames: the rate the game asks for, else this frame's time, else the
+// physics step.
+float LogicFrameTime() {
+    if (int fps = engine::Time::targetFrameRate(); fps > 0) return 1.f / float(fps);
+    if (float dt = engine::Time::deltaTime(); dt > 0) return dt;
+    if (float dt = engine::Time::fixedDeltaTime(); dt > 0) return dt;
+    return 0.03f;
+}
+
 }  // namespace
 
 engine::Rigidbody2D* CameraController::body() const { return dynamic_cast<engine::Rigidbody2D*>(targetBody.get()); }
@@ -76,12 +85,10 @@ void CameraController::Update() {
             return;
         }
     } else {
-        // The first frame with a target fixes the glide step so that, at one frame per physics
-        // step, the glide ends half a second after the countdown's "GO".
+        // The first frame with a target fixes the glide step: one step per logic frame, so
+        // the glide lasts the countdown and half a second at the rate the game runs at.
         followStart = true;
-        float dt = engine::Time::fixedDeltaTime();
-        if (dt == 0) dt = engine::Time::deltaTime();
-        if (dt == 0) dt = 0.03f;
+        float dt = LogicFrameTime();
         speed = (pos - transform().position()).Length() / ((float(CountSeconds(gc)) + 0.5f) / dt);
     }
     if (!follow && gc && gc->gameRunning) follow = true;

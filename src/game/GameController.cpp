@@ -157,6 +157,9 @@ void GameController::OnDestroy() {
 void GameController::Update() {
     auto* input = engine::Input::Current();
     if (!input) return;
+    // The loading overlay takes every input until it is gone: a pause under it would freeze
+    // the overlay over a pause menu that cannot be reached.
+    if (loadingScreen && loadingScreen->activeSelf()) return;
     // Desktop pause keys: P or the pad's Start pause a race and resume it from the pause
     // screen; Escape pauses a race that is on. Everywhere else Escape is the back key.
     engine::GameObject* hud = GetScreen(screen::Game);

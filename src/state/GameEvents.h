@@ -6,6 +6,7 @@
 namespace events {
 
 // Start-up and menus
+inline constexpr const char* RandomSeed = "random_seed";
 inline constexpr const char* SceneLoaded = "scene_loaded";
 inline constexpr const char* Screen = "screen";
 inline constexpr const char* Command = "command";

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -135,6 +136,25 @@ TEST_F(RaceCamera, GlidesBackToTheCarIn175FramesAndThenSitsOnIt) {
         Frames();
         Vec3 c = car->transform().position();
         EXPECT_EQ(CameraPos(), Vec3(c.x, c.y, -100));
+    }
+}
+
+// The glide step comes from the time between logic frames, so at any frame rate the glide
+// takes the countdown and half a second.
+TEST_F(RaceCamera, TheGlideLastsThreeAndAHalfSecondsAtTheLogicFrameRate) {
+    for (int fps : {30, 60}) {
+        cc->transform().SetPosition({40, 0, -100});
+        cc->followStart = cc->follow = false;
+        Time::SetTargetFrameRate(fps);
+        cc->targetBody = car;
+        app.Step(1.0 / fps);
+        ASSERT_TRUE(cc->followStart);
+        int frames = 0;
+        while (!cc->follow && frames < 1000) {
+            app.Step(1.0 / fps);
+            ++frames;
+        }
+        EXPECT_NEAR(frames / double(fps), 3.5, 1.5 / fps) << fps << " frames per second";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "GameTestSupport.h"
@@ -242,6 +243,32 @@ TEST_F(LevelFlow, TheOverlayTakesEveryTapUntilItIsGone) {
     EXPECT_FALSE(Click("toPauseScreenButton"));
     ASSERT_TRUE(game->StepUntil([&] { return !gc().loadingScreen->activeSelf(); }, 1));
     EXPECT_TRUE(Click("toPauseScreenButton"));
+    EXPECT_TRUE(gc().isGamePaused());
+}
+
+TEST_F(LevelFlow, PauseKeysDoNothingWhileTheOverlayIsUp) {
+    ASSERT_TRUE(Click("playGameButton"));
+    auto& in = *game->host->input();
+    const std::vector<std::function<void(bool)>> presses = {
+        [&](bool d) { in.InjectKey("P", d); }, [&](bool d) { in.InjectKey("Escape", d); },
+        [&](bool d) { in.InjectButton(engine::PadButton::Start, d); }};
+    // Pressed while the level loads and again during the countdown under the overlay.
+    for (int round = 0; round < 2; ++round) {
+        for (auto& press : presses) {
+            press(true);
+            game->Step();
+            press(false);
+            game->Step();
+            EXPECT_FALSE(gc().isGamePaused()) << "round " << round;
+        }
+        ASSERT_TRUE(game->StepUntil([&] { return bool(game->FirstEvent("countdown_start")); }, 5));
+    }
+    ASSERT_TRUE(gc().loadingScreen->activeSelf());
+    ASSERT_TRUE(game->StepUntil([&] { return !gc().loadingScreen->activeSelf(); }, 1));
+    // Once it is gone, P pauses as before.
+    in.InjectKey("P", true);
+    game->Step();
+    in.InjectKey("P", false);
     EXPECT_TRUE(gc().isGamePaused());
 }
 

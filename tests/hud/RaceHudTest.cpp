@@ -88,14 +88,15 @@ TEST(RaceHud, ScriptedRaceFromTheMenusToTheResult) {
     }
     EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "GO"}));
     EXPECT_GT(coins, 0);
-    EXPECT_GT(flips, 0);
+    // Cars drive through each other, so nothing throws the car over: throttle alone pays no stunt.
+    EXPECT_EQ(flips, 0);
     ASSERT_TRUE(playerFinish.has_value());
     EXPECT_GE((*playerFinish)["place"].get<int>(), 1);
     ASSERT_TRUE(runEnd.has_value());
     EXPECT_EQ((*runEnd)["place"], (*playerFinish)["place"]);
     const std::string result = (*runEnd)["win"].get<bool>() ? "WinScreen" : "LostScreen";
     EXPECT_EQ(screens.back(), result);
-    EXPECT_GT((*runEnd)["totalMoney"].get<int>(), 0) << "coins and flips paid";
+    EXPECT_GT((*runEnd)["totalMoney"].get<int>(), 0) << "coins paid";
 
     // All six slots drive: each one's x grows by a good stretch over the race.
     ASSERT_EQ(xs.size(), 6u);

@@ -34,6 +34,31 @@ TEST_F(CarContact, FullThrottleOnFlatGroundDrivesForwardWithoutFlipping) {
     EXPECT_NEAR(gc->carPosition, car.object->transform.position().x, 1.f);
 }
 
+TEST_F(CarContact, CarsPassThroughEachOtherButNotThroughTheGround) {
+    // A fresh world: the project's collision matrix alone keeps cars apart from each other.
+    gc->gameRunning = false;  // before "GO": the bots stand still
+    Ground(-20, 200);
+    Car bot = Bot({10, StandY()});
+    Car dropped = Bot({10, StandY() + 3}, 0, 1, 1);  // let fall onto the first car's roof
+    Car player = Player({0, StandY()});
+    Frames(100);
+    EXPECT_NEAR(dropped.body->position().y, bot.body->position().y, 0.05f) << "it fell through the car to the ground";
+    const float botX = bot.body->position().x;
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {  // pushed along at 15 m/s, into and past the bot
+        player.SetVelocity({15, 0});
+        Frames(1);
+        highest = std::max(highest, player.body->position().y);
+    }
+    EXPECT_GT(player.body->position().x, botX + 5) << "the player drove through the bot";
+    EXPECT_NEAR(bot.body->position().x, botX, 0.2f) << "the bot was not pushed";
+    EXPECT_LT(highest, StandY() + 0.5f) << "the player was thrown up";
+    for (const Car* c : {&bot, &dropped, &player}) {
+        EXPECT_GT(c->body->position().y, 0.3f) << "a car sank into the ground";
+        EXPECT_LT(std::fabs(c->Angle()), 10.f);
+    }
+}
+
 TEST_F(CarContact, CoastingUphillRollsBack) {
     // A 20 degree hill: without throttle the car rolls back down it.
     auto g = std::make_unique<GameObject>("Ground");

@@ -27,6 +27,10 @@ public:
     static uint32_t Mask(std::initializer_list<std::string_view> names);
     static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
     static constexpr uint32_t All = 0xffffffffu;
+
+    // The project's collision matrix: the layers a layer collides with when a physics world is
+    // made. Cars race through one another ("Car" ignores itself); every other pair collides.
+    static constexpr uint32_t CollidesWith(int layer) { return layer == Car ? All & ~Bit(Car) : All; }
 };
 
 }  // namespace engine
