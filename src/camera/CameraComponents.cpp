@@ -7,6 +7,7 @@
 
 #include "camera/BackgroundScroll.h"
 #include "camera/CameraController.h"
+#include "camera/PlayerMarker.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -29,6 +30,10 @@ void RegisterCameraComponents() {
         f.Number("minCamOrtSize", c.minCamOrtSize);
         f.Number("maxCamOrtSize", c.maxCamOrtSize);
         f.Child("wind", c.wind);
+    });
+    RegisterComponent<PlayerMarker>("PlayerMarker", [](ComponentFields& f, PlayerMarker& m) {
+        f.Number("above", m.above);
+        f.Number("screenShare", m.screenShare);
     });
     RegisterComponent<BackgroundScroll>("BackgroundScroll", [](ComponentFields& f, BackgroundScroll& b) {
         f.Child("tr1", b.tr1);

@@ -176,7 +176,8 @@ void LevelLoader::BuildCamera(const LevelData& level, engine::Scene& scene, Buil
     wind.startColor = Color::White().WithAlpha(0.55f);
     wind.endColor = Color::White().WithAlpha(0);
     wind.simulationSpace = engine::SimulationSpace::Local;
-    wind.sortingOrder = 40;
+    // Behind the ground: solid ground hides the speed lines that cross it.
+    wind.sortingOrder = kWindOrder;
 
     // Sky: a gradient as tall as the widest zoom; beyond it the camera's clear colour.
     GameObject* sky = camObj->CreateChild("Sky");
@@ -200,6 +201,10 @@ void LevelLoader::BuildCamera(const LevelData& level, engine::Scene& scene, Buil
                                    FieldReader::Index("background.hills", i)),
                               level.file, report);
     }
+
+    // The arrow over the player's car; it draws itself.
+    ComponentList::Attach(*camObj->CreateChild("PlayerMarker"), Entry("PlayerMarker", nlohmann::json::object(), "camera"),
+                          level.file, report);
 
     ComponentList::Attach(*camObj,
                           Entry("CameraController",

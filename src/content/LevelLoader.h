@@ -21,6 +21,7 @@ public:
     // Draw orders of the level's art; cars draw at 5 and above.
     static constexpr int kSkyOrder = -100;
     static constexpr int kHillsOrder = -90;
+    static constexpr int kWindOrder = -10;  // speed lines: over the hills, under the ground
     static constexpr int kGantryOrder = -5;
     static constexpr int kGroundOrder = 0;
     static constexpr int kRampOrder = 1;

@@ -105,7 +105,8 @@ void GameScreen::OnEnable() {
     if (levelTxt) levelTxt->text = "Level " + std::to_string(level);
     if (scoreTxt) scoreTxt->text = "$" + std::to_string(money);
     if (timeTxt) timeTxt->text = "Time " + ClockText(0);
-    if (auto* rt = RectOf(ObjectOf(trickTxt))) rt->anchoredPosition = {0, 20};
+    if (auto* rt = RectOf(ObjectOf(trickTxt))) rt->anchoredPosition = {0, kTrickRestY};
+    if (trickTxt) trickTxt->text = "";  // a stunt of the last run is not announced again
     if (countDownTxt) countDownTxt->text = "";
     // Every mode gets the array: the cars write their entry whatever the mode.
     placeBarDotPos.assign(size_t(bots + 1), 0.f);
@@ -183,7 +184,7 @@ void GameScreen::ShowTrickText(const std::string& val) {
         if (r) r->anchoredPosition.y = y;
     };
     engine::Tween::To(owner, getY, setY, -150.f, 0.4f).SetEase(engine::Ease::OutElastic);
-    engine::Tween::To(owner, getY, setY, 20.f, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.5f);
+    engine::Tween::To(owner, getY, setY, kTrickRestY, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.5f);
 }
 
 // ---------------------------------------------------------------- position bar

@@ -27,7 +27,10 @@ public:
     engine::Ref<engine::Text> levelTxt;
     engine::Ref<engine::Text> timeTxt;
     engine::Ref<engine::Text> scoreTxt;
-    engine::Ref<engine::Text> trickTxt;  // rests at anchored (0, 20) between announcements
+    engine::Ref<engine::Text> trickTxt;  // rests at anchored (0, kTrickRestY) between announcements
+    // The stunt text's resting height over the top edge: its whole box (70 high, hung from its
+    // top) is off screen there.
+    static constexpr float kTrickRestY = 80;
     // Written by the player's nitro only (its maximum and value); the display never sets them.
     std::vector<engine::Ref<engine::Slider>> nitroBar;
     engine::Ref<engine::GameObject> placeBar;  // child 0: the track, child 1: the car dots

@@ -12,11 +12,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/MobileClickButton.h"
 #include "ui/MobileControls.h"
 #include "ui/PressHandler.h"
+#include "ui/TouchControlsVisibility.h"
 
 namespace ui {
 
@@ -206,6 +208,7 @@ GameObject* BuildTouchControls(GameObject* parent, std::string_view name) {
     GameObject* group = parent->CreateChild(std::string(name));
     group->AddComponent<RectTransform>().Stretch();
     auto& mc = group->AddComponent<MobileControls>();
+    group->AddComponent<TouchControlsVisibility>().group = &group->AddComponent<engine::CanvasGroup>();
 
     // Tilt pair at the lower left, for the left thumb.
     Button& left = ControlButton(group, "leftButton", ImageShape::RoundedRectangle, {0, 0}, {L::kTilt, L::kTilt},
@@ -216,17 +219,19 @@ GameObject* BuildTouchControls(GameObject* parent, std::string_view name) {
     Arrow(&right.gameObject(), false);
 
     // Pedals at the lower right for the right thumb: the accelerator in the corner, taller,
-    // the brake beside it, the nitro above the accelerator.
+    // the brake beside it, the nitro above the brake. Nothing reaches the middle of the screen,
+    // where the camera holds the car and the road ahead of it.
     Button& accel = ControlButton(group, "accelButton", ImageShape::RoundedRectangle, {1, 0},
                                   {L::kPedalWidth, L::kAccelHeight}, {-L::kMargin, L::kMargin}, mc.normal,
                                   TouchPair::AccBrk);
-    Pedal(&accel.gameObject(), {62, 128}, Color::Hex(0x69db7c), 4);
+    Pedal(&accel.gameObject(), {62, 112}, Color::Hex(0x69db7c), 4);
     Button& brake = ControlButton(group, "brakeButton", ImageShape::RoundedRectangle, {1, 0},
                                   {L::kPedalWidth, L::kBrakeHeight}, {-(L::kMargin + L::kPedalWidth + L::kGap), L::kMargin},
                                   mc.normal, TouchPair::AccBrk);
-    Pedal(&brake.gameObject(), {88, 70}, Color::Hex(0xff6b6b), 3);
+    Pedal(&brake.gameObject(), {88, 64}, Color::Hex(0xff6b6b), 3);
     Button& nitro = ControlButton(group, "nitroButton", ImageShape::Circle, {1, 0}, {L::kNitro, L::kNitro},
-                                  {-(L::kMargin + (L::kPedalWidth - L::kNitro) / 2), L::kMargin + L::kAccelHeight + L::kGap},
+                                  {-(L::kMargin + L::kPedalWidth + L::kGap + (L::kPedalWidth - L::kNitro) / 2),
+                                   L::kMargin + L::kBrakeHeight + L::kGap},
                                   mc.normal, TouchPair::Nitro);
     Flame(&nitro.gameObject());
     return group;

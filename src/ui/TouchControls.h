@@ -31,16 +31,20 @@ struct TouchLayout {
     static constexpr float kGap = 14;           // between the buttons of a pair
     static constexpr float kTilt = 140;         // the square tilt buttons
     static constexpr float kPedalWidth = 140;
-    static constexpr float kBrakeHeight = 140;
-    static constexpr float kAccelHeight = 190;
-    static constexpr float kNitro = 120;        // the round nitro button, above the accelerator
+    static constexpr float kBrakeHeight = 120;
+    static constexpr float kAccelHeight = 160;
+    static constexpr float kNitro = 120;        // the round nitro button, above the brake
+    // The highest any control reaches: below the car's wheels, which the camera holds at the
+    // middle of the screen (300).
+    static constexpr float kTop = kMargin + kBrakeHeight + kGap + kNitro;
 };
 
 // Builds "MobileControls" under `parent` (a canvas or a full-screen child of one): a group that
 // fills the parent and takes no touches itself, with "leftButton", "rightButton", "brakeButton",
 // "accelButton" and "nitroButton" pinned to the lower corners, each with its Button (no colour
 // transition of its own), MobileClickButton bound to its pair, and shape icons that let touches
-// through to the button. Returns the group; it starts active.
+// through to the button; TouchControlsVisibility shows the group only to a player who uses
+// touch. Returns the group; it starts active.
 engine::GameObject* BuildTouchControls(engine::GameObject* parent, std::string_view name = "MobileControls");
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "audio/SoundManagerKesh.h"
 #include "camera/CameraController.h"
+#include "camera/PlayerMarker.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ShapeRenderer.h"
 #include "game/GameController.h"
 #include "ui/GameScreen.h"
 
@@ -179,6 +181,31 @@ TEST_F(RaceCamera, ACameraStartingOnTheCarLocksInTheSecondFrame) {
     EXPECT_FLOAT_EQ(cc->speed, 0);
     Frames();
     EXPECT_TRUE(cc->follow);
+}
+
+// The arrow over the player's car: upright above the followed car in a race, the same share
+// of the view as it zooms, and not drawn against a ghost.
+TEST_F(RaceCamera, TheMarkerHangsUprightOverTheFollowedCarInARace) {
+    auto& marker = cc->gameObject().CreateChild("PlayerMarker")->AddComponent<PlayerMarker>();
+    Frames();
+    ShapeRenderer* art = marker.art.get();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->color.a, 0.f) << "nothing to mark before the car is there";
+
+    cc->targetBody = car;
+    car->SetRotation(80);  // nose up on a climb
+    car->SetVelocity({0, 0});
+    Frames(2);
+    const Vec3 c = car->transform().position();
+    EXPECT_EQ(art->color.a, 1.f);
+    EXPECT_NEAR(marker.transform().position().x, c.x, 1e-4f);
+    EXPECT_NEAR(marker.transform().position().y, c.y + marker.above, 1e-4f);
+    EXPECT_FLOAT_EQ(marker.transform().rotation(), 0.f);
+    EXPECT_NEAR(marker.transform().lossyScale().x, cam->orthographicSize * marker.screenShare, 1e-4f);
+
+    gc->gameMode = gameModes::Time;
+    Frames();
+    EXPECT_EQ(art->color.a, 0.f);
 }
 
 struct ZoomCase {

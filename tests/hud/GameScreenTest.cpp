@@ -258,14 +258,23 @@ TEST_F(HudFixture, ActivationPutsTheDotsBackAtTheStart) {
 
 TEST_F(HudFixture, TrickTextDropsInSpringsAndLeaves) {
     Show(gameModes::Race);
-    EXPECT_EQ(TrickY(), 20.f);
+    EXPECT_EQ(TrickY(), GameScreen::kTrickRestY);
     hud->ShowTrickText("BACKFLIP!");
     EXPECT_EQ(hud->trickTxt->text, "BACKFLIP!");
     EXPECT_EQ(TrickY(), -130.f);
     StepSeconds(0.45);
     EXPECT_NEAR(TrickY(), -150.f, 0.5f);
     StepSeconds(0.3);  // 0.75 s: past the 0.5 s wait and the 0.15 s slide
-    EXPECT_NEAR(TrickY(), 20.f, 0.01f);
+    EXPECT_NEAR(TrickY(), GameScreen::kTrickRestY, 0.01f);
+    // At rest the whole text is above the screen's top edge.
+    auto* rt = hud->trickTxt->gameObject().GetComponent<RectTransform>();
+    auto* canvas = hud->trickTxt->gameObject().GetComponentInParent<Canvas>();
+    ASSERT_TRUE(rt && canvas);
+    EXPECT_GE(rt->canvasRect().y, canvas->sizeInUnits().y);
+    // The next run starts with no announcement left over.
+    screen->SetActive(false);
+    Show(gameModes::Race);
+    EXPECT_EQ(hud->trickTxt->text, "");
 }
 
 TEST_F(HudFixture, SecondTrickReplacesTheFirstWithItsWholeAnimation) {
@@ -278,7 +287,7 @@ TEST_F(HudFixture, SecondTrickReplacesTheFirstWithItsWholeAnimation) {
     EXPECT_EQ(hud->trickTxt->text, "BACKFLIP!");
     EXPECT_NEAR(TrickY(), -150.f, 0.5f);
     StepSeconds(0.3);
-    EXPECT_NEAR(TrickY(), 20.f, 0.01f);
+    EXPECT_NEAR(TrickY(), GameScreen::kTrickRestY, 0.01f);
 }
 
 // ---------------------------------------------------------------- controls

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "TouchTestSupport.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/TouchControlsVisibility.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -205,3 +210,34 @@ TEST_F(TouchRace, ContentAttachedControlsWorkLikeBuiltOnes) {
 }
 
 }  // namespace
+
+// Drawn only for a player who uses touch: a finger shows them (and drives at once), a key or a
+// pad button hides them again; the mouse changes nothing.
+TEST_F(TouchRace, ShownAfterATouchAndHiddenAfterAKeyOrPadPress) {
+    auto& keys = app.AddModule<Input>(false);
+    auto& vis = *group->GetComponent<TouchControlsVisibility>();
+    auto alpha = [&] { return CanvasGroup::AlphaOf(*ButtonObject("accelButton")); };
+    app.Step(1.0 / 30);
+    EXPECT_EQ(alpha(), 0.f) << "no one has touched the screen";
+
+    ui.events().PointerDown(EventSystem::kMouse, At("accelButton"));
+    ui.events().PointerUp(EventSystem::kMouse, At("accelButton"));
+    app.Step(1.0 / 30);
+    EXPECT_EQ(alpha(), 0.f) << "a mouse click is not a touch";
+
+    const std::vector<std::function<void(bool)>> presses = {
+        [&](bool d) { keys.InjectKey("Right", d); }, [&](bool d) { keys.InjectButton(PadButton::A, d); }};
+    for (auto& press : presses) {
+        ui.events().PointerDown(0, At("accelButton"));
+        app.Step(1.0 / 30);
+        EXPECT_TRUE(vis.shown);
+        EXPECT_EQ(alpha(), 1.f);
+        EXPECT_EQ(Held(), "A") << "the hidden button took the first touch";
+        ui.events().PointerUp(0, At("accelButton"));
+        press(true);
+        app.Step(1.0 / 30);
+        press(false);
+        EXPECT_FALSE(vis.shown);
+        EXPECT_EQ(alpha(), 0.f);
+    }
+}

@@ -21,6 +21,7 @@
 #include "engine/ui/UIModule.h"
 #include "ui/MobileControls.h"
 #include "ui/TouchControls.h"
+#include "ui/TouchControlsVisibility.h"
 
 using namespace engine;
 
@@ -66,6 +67,7 @@ TEST_P(TouchPicture, ThumbSizedButtonsInTheLowerCornersAndAVisiblePress) {
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<RectTransform>();
         group = ui::BuildTouchControls(canvas);
+        group->GetComponent<TouchControlsVisibility>()->shown = true;  // as after a first touch
         return true;
     });
     ASSERT_TRUE(app.scenes().LoadScene("Race"));
@@ -86,7 +88,8 @@ TEST_P(TouchPicture, ThumbSizedButtonsInTheLowerCornersAndAVisiblePress) {
         EXPECT_GE(r.x, m - 0.01f) << name;
         EXPECT_GE(r.y, m - 0.01f) << name;
         EXPECT_LE(r.xMax(), units.x - m + 0.01f) << name;
-        EXPECT_LE(r.yMax(), units.y * 0.6f) << name << " reaches into the upper screen";
+        // The camera holds the car at the middle of the screen, its wheels a little lower.
+        EXPECT_LE(r.yMax(), units.y * 0.47f) << name << " reaches the car's height";
         const bool leftSide = std::string(name) == "leftButton" || std::string(name) == "rightButton";
         if (leftSide) EXPECT_LT(r.xMax(), units.x / 2) << name;
         else EXPECT_GT(r.x, units.x / 2) << name;

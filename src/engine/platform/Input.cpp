@@ -63,6 +63,10 @@ bool Input::GetButton(PadButton b) const { return buttons_[int(b)]; }
 bool Input::GetButtonDown(PadButton b) const { return buttonsPressed_[int(b)]; }
 float Input::GetAxis(PadAxis a) const { return axes_[int(a)]; }
 
+bool Input::AnyKeyOrButtonDown() const {
+    return !pressed_.empty() || std::any_of(std::begin(buttonsPressed_), std::end(buttonsPressed_), [](bool b) { return b; });
+}
+
 void Input::InjectKey(std::string_view name, bool down) {
     injected_.push_back({Injected::Kind::Key, Lower(name), 0, 0, down});
 }

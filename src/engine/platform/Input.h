@@ -43,6 +43,8 @@ public:
     bool GetButton(PadButton b) const;
     bool GetButtonDown(PadButton b) const;
     float GetAxis(PadAxis a) const;  // sticks -1..1 (dead zone applied), triggers 0..1
+    // Some key or pad button went down this frame.
+    bool AnyKeyOrButtonDown() const;
 
     // Injection (scripted play, tests); takes effect at the next frame's start.
     void InjectKey(std::string_view name, bool down);

@@ -120,6 +120,7 @@ void EventSystem::DeselectIfSelectionChanged(GameObject* pressed) {
 }
 
 void EventSystem::PointerDown(int id, Vec2 px) {
+    if (id >= 0 && id != kScriptedPointer) ++fingerDowns_;
     if (IsPointerDown(id)) PointerUp(id, px);  // a lost release: end the old press first
     PointerState& s = pointers_[id];
     s.delta = px - s.position;

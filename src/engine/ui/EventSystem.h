@@ -43,6 +43,8 @@ public:
     // Ends a press without a click (a touch cancelled by the system, the window losing focus).
     void PointerCancel(int pointerId);
     bool IsPointerDown(int pointerId) const;
+    // Fingers put down so far (scripted clicks not counted): tells whether the player uses touch.
+    long fingerDowns() const { return fingerDowns_; }
     // The deepest object the pointer is over, and the one that took its down.
     GameObject* PointerEnterOf(int pointerId) const;
     GameObject* PointerPressOf(int pointerId) const;
@@ -94,6 +96,7 @@ private:
     std::map<int, PointerState> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
+    long fingerDowns_ = 0;
 };
 
 }  // namespace engine

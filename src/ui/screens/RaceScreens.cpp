@@ -72,9 +72,11 @@ GameObject* BuildGameScreen(GameObject* canvas) {
     }
 
     // Nitro gauges: a slim one under the position bar for a glance at the road, and a tall
-    // one beside the nitro button for the thumb that fires it. The player's nitro fills both.
-    auto gauge = [&](const std::string& name, Vec2 anchor, Vec2 size, Vec2 position, engine::SliderDirection dir) {
-        GameObject* o = L::Pinned(s, name, anchor, size, position);
+    // one beside the nitro button for the thumb that fires it, shown and hidden with the touch
+    // controls. The player's nitro fills both.
+    auto gauge = [&](GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position,
+                     engine::SliderDirection dir) {
+        GameObject* o = L::Pinned(parent, name, anchor, size, position);
         auto& back = o->AddComponent<Image>();
         back.shape = ImageShape::RoundedRectangle;
         back.cornerRadius = 6;
@@ -100,22 +102,27 @@ GameObject* BuildGameScreen(GameObject* canvas) {
         hud.nitroBar.emplace_back(&slider);
         return o;
     };
-    GameObject* topGauge = gauge("NitroBarTop", {0.5f, 1.f}, {180, 14}, {0, -112}, engine::SliderDirection::LeftToRight);
-    L::Label(topGauge, "Caption", "N2O", 14, {0.f, 0.5f}, {40, 20}, {-44, 0}, TextAnchor::MiddleRight, true,
-             L::Palette::textSoft);
+    GameObject* topGauge = gauge(s, "NitroBarTop", {0.5f, 1.f}, {180, 14}, {0, -112}, engine::SliderDirection::LeftToRight);
+    // White on a dark rim: readable over the pale skies of snow and the dark ones of ash.
+    auto& caption = L::Label(topGauge, "Caption", "N2O", 15, {0.f, 0.5f}, {44, 22}, {-46, 0}, TextAnchor::MiddleRight,
+                             true, Color::White());
+    caption.outlineWidth = 2;
+    caption.outlineColor = L::Palette::ink;
     using T = ui::TouchLayout;
-    gauge("NitroBarSide", {1.f, 0.f}, {20, T::kNitro},
-          {-(T::kMargin + T::kPedalWidth + T::kGap), T::kMargin + T::kAccelHeight + T::kGap},
+    gauge(hud.mobileControls.get(), "NitroBarSide", {1.f, 0.f}, {20, T::kNitro},
+          {-(T::kMargin + 2 * T::kPedalWidth + T::kGap + 8 - (T::kPedalWidth - T::kNitro) / 2),
+           T::kMargin + T::kBrakeHeight + T::kGap},
           engine::SliderDirection::BottomToTop);
 
-    // Countdown and stunt announcements, over the road in the middle of the screen.
-    auto& count = L::Label(s, "CountDownTxt", "", 130, {0.5f, 0.5f}, {400, 160}, {0, 40});
+    // Countdown and stunt announcements, high over the middle of the screen: the camera holds
+    // the player's car at the centre, and the countdown must not hide it.
+    auto& count = L::Label(s, "CountDownTxt", "", 110, {0.5f, 0.5f}, {400, 130}, {0, 115});
     count.color = L::Palette::gold;
     count.outlineWidth = 5;
     count.outlineColor = Color::Hex(0x6b2d00);
     hud.countDownTxt = &count;
-    // Anchored at the top: it rests above the screen at (0, 20) and drops in to (0, -150).
-    auto& trick = L::Label(s, "TrickTxt", "", 48, {0.5f, 1.f}, {500, 70}, {0, 20});
+    // Anchored at the top: it rests above the screen and drops in to (0, -150).
+    auto& trick = L::Label(s, "TrickTxt", "", 48, {0.5f, 1.f}, {500, 70}, {0, GameScreen::kTrickRestY});
     trick.color = Color::Hex(0x8ce99a);
     trick.outlineWidth = 3;
     trick.outlineColor = L::Palette::ink;
