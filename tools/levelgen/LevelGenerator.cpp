@@ -273,7 +273,9 @@ nlohmann::ordered_json Builder::Build() {
     level["timeLimit"] = p_.timeLimit;
     level["start"] = {0.0, 1.2};
     level["finishX"] = finishX;
-    level["camera"] = {{"size", 12.0}, {"minSize", 10.0}, {"maxSize", 25.0}, {"posZ", -100.0}};
+    // The widest view keeps the shortest car (3.8 m with its wheels) about 90 px long in a
+    // 720 px high window, big enough to read its pitch at top speed.
+    level["camera"] = {{"size", 11.0}, {"minSize", 9.0}, {"maxSize", 15.0}, {"posZ", -100.0}};
     nlohmann::ordered_json hills = nlohmann::ordered_json::array();
     const double divider[3] = {8, 3.5, 1.8}, hy[3] = {5, 2.5, 0.3}, amp[3] = {6, 4.5, 3};
     const int waves[3] = {2, 3, 5};
