@@ -6,6 +6,9 @@
 #include <numeric>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIModule.h"
 #include "game/GameTestSupport.h"
@@ -257,6 +260,29 @@ TEST_F(GhostRun, TheGhostMakesEveryMoveAtTheRecordedPaceThenDisappears) {
     EXPECT_NEAR(took, total, kFrame + 1e-6);
     EXPECT_NEAR(T(*game->FirstEvent("ghost_hidden")) - start, total, 2 * kFrame);
     EXPECT_FALSE(ghostCar()->activeSelf());
+}
+
+TEST_F(GhostRun, TheGhostIsASeeThroughCarThatTouchesNothingAndRollsItsWheels) {
+    gc().listMovementTime[0] = StraightGhost(2, {0, 1, 1, 1});
+    Start(gameModes::Time);
+    engine::GameObject* ghost = ghostCar();
+    ASSERT_TRUE(ghost && ghost->activeSelf());
+    EXPECT_EQ(ghost->GetComponentInChildren<engine::Collider2D>(), nullptr);
+    EXPECT_EQ(ghost->GetComponentInChildren<engine::Rigidbody2D>(), nullptr);
+    auto* art = ghost->FindDeep("BodyArt")->GetComponent<engine::ShapeRenderer>();
+    ASSERT_TRUE(art);
+    EXPECT_LT(art->color.a, 1.f);
+    engine::GameObject* rim = ghost->FindDeep("WheelBack")->Find("Rim");
+    const float radius = rim->GetComponent<engine::ShapeRenderer>()->shapes.front().radius;
+    game->Step();
+    const float x0 = ghost->transform.localPosition().x, turn0 = rim->transform.localRotation();
+    game->StepSeconds(1.5);
+    const float travelled = ghost->transform.localPosition().x - x0;
+    ASSERT_GT(travelled, 3);
+    // Rolling forward turns the wheels clockwise, one radian per radius of travel.
+    const float turned = GhostMovementUtils::DeltaAngle(turn0, rim->transform.localRotation()) +
+                         360.f * std::round((-travelled / radius * 57.2958f) / 360.f);
+    EXPECT_NEAR(turned, -travelled / radius * 57.2958f, 2.f);
 }
 
 TEST_F(GhostRun, APauseInTheMiddleOfAReplayDelaysItWithoutSkippingASample) {

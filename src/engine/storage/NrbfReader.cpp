@@ -535,6 +535,12 @@ private:
 
     bool Parse() {
         budget = limits.bytesPerInputByte * data.size() + limits.baseBytes;
+        // A record takes at least 9 bytes: room for the ids and objects of a typical stream up
+        // front saves rehashing and moving them as they come (charged like everything else).
+        const std::size_t expected = std::min<std::size_t>(data.size() / 16, std::size_t{1} << 20);
+        if (!Charge(expected * (sizeof(NrbfObject) + 16))) return false;
+        ids.reserve(expected);
+        graph.objects.reserve(expected);
         std::uint8_t record;
         if (!ReadByte(record)) return false;
         if (record != kHeader) {
