@@ -17,6 +17,7 @@ void Text::Draw(const UIDrawContext& ctx) {
     style.bold = bold;
     style.wrap = wrap;
     style.lineSpacing = lineSpacing;
+    style.tabSpaces = tabSpaces;
     int a = int(alignment);
     style.hAlign = a % 3 == 0 ? HAlign::Left : (a % 3 == 1 ? HAlign::Center : HAlign::Right);
     style.vAlign = a / 3 == 0 ? VAlign::Top : (a / 3 == 1 ? VAlign::Middle : VAlign::Bottom);

@@ -27,6 +27,7 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;      // break lines at word boundaries to fit the width; else lines overflow
     float lineSpacing = 1;
+    int tabSpaces = 4;     // a tab advances to the next multiple of this many space widths
 
     float outlineWidth = 0;  // canvas units; 0: none
     Color outlineColor = Color::Black();

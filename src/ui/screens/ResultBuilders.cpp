@@ -23,11 +23,14 @@ template <class T>
 T& Summary(GameObject* screen, GameObject* panel) {
     auto& r = screen->AddComponent<T>();
     auto& box = L::Shape(panel, "InfoBox", engine::ImageShape::RoundedRectangle, Color(0.02f, 0.04f, 0.1f, 0.45f),
-                         {0.5f, 1.f}, {440, 164}, {0, -96});
+                         {0.5f, 1.f}, {480, 164}, {0, -96});
     box.cornerRadius = 14;
-    r.infoTxt = &L::Label(&box.gameObject(), "InfoTxt", "", 26, {0.5f, 0.5f}, {410, 156}, {0, 0},
+    r.infoTxt = &L::Label(&box.gameObject(), "InfoTxt", "", 25, {0.5f, 0.5f}, {450, 156}, {0, 0},
                           TextAnchor::MiddleLeft, true, L::Palette::textLight);
-    r.infoTxt->wrap = false;  // a time run's line holds a tab between the two times
+    // A time or score run's line holds a tab between the run's value and the best: one wide tab
+    // stop keeps the two apart whatever the digits.
+    r.infoTxt->wrap = false;
+    r.infoTxt->tabSpaces = 24;
     r.moneyTxt = &L::Label(panel, "MoneyTxt", "Money $0", 28, {0.5f, 1.f}, {440, 36}, {0, -268});
     r.moneyTxt->color = L::Palette::gold;
     return r;
