@@ -1,8 +1,10 @@
 #include "vehicle/CarInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "game/GameController.h"
 #include "state/GameRules.h"
@@ -160,9 +162,14 @@ void CarInput::Update() {
     }
     if (holders_[BrakeKey] != 0) cc->direction = CarController::kBrake;
 
+    const bool airTilt = (leftBtn || rightBtn) && cc->playerisInAir && !cc->playerisAlmostInAir && !cc->playerIsGrounded;
+    airTiltHeld = airTilt ? airTiltHeld + engine::Time::deltaTime() : 0.f;
     auto tilt = [&] {
         if (cc->playerisAlmostInAir || cc->playerIsGrounded) return rotationPower;
-        if (cc->playerisInAir) return 700;
+        if (cc->playerisInAir) {
+            const float share = airTiltRamp > 0 ? std::min(1.f, airTiltHeld / airTiltRamp) : 1.f;
+            return RoundEven(float(airRotationPower) * share);
+        }
         return rotationPower2;
     };
     if (leftBtn) cc->rotation = tilt();
@@ -182,6 +189,7 @@ void CarInput::RemapReferences(const engine::CloneMap& map) {
 void CarInput::ListFields(engine::Fields& f) const {
     f("engineSound", engineSound)("idleSound", idleSound)("accOn", accOn)("idleOn", idleOn);
     f("rotationPower", rotationPower)("rotationPower2", rotationPower2)("carNr", carNr);
+    f("airRotationPower", airRotationPower)("airTiltRamp", airTiltRamp)("airTiltHeld", airTiltHeld);
     f("carController", carController)("carBoost", carBoost);
     f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn);
     f("brakeKey", holders_[BrakeKey] != 0)("readDevices", readDevices)("autopilot", bool(autopilot));

@@ -38,7 +38,11 @@ public:
     bool idleOn = false;                   // the idle sound is the active one
     int rotationPower = 1000;              // tilt torque on one wheel or lying on the body (scaled at set-up)
     int rotationPower2 = 400;              // tilt torque on both wheels (scaled at set-up)
+    int airRotationPower = 700;            // tilt torque in the air, once the tilt is fully in
+    float airTiltRamp = 0;                 // seconds a tilt held in the air takes to reach airRotationPower
+                                           // (0: at once); a short tap then only corrects the pitch
     int carNr = 0;                         // the player's car model, taken at set-up
+    float airTiltHeld = 0;                 // seconds the current tilt has been held in the air
     engine::Ref<CarController> carController;
     engine::Ref<CarBoost> carBoost;
     bool accBtn = false;

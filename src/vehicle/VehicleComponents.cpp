@@ -71,6 +71,9 @@ void RegisterVehicleComponents() {
         f.Child("idleSound", c.idleSound);
         f.Number("rotationPower", c.rotationPower);
         f.Number("rotationPower2", c.rotationPower2);
+        f.Number("airRotationPower", c.airRotationPower);
+        f.Number("airTiltRamp", c.airTiltRamp);
+        if (c.airTiltRamp < 0) f.Fail("airTiltRamp", "must not be negative");
         f.Bool("readDevices", c.readDevices);
     });
     RegisterComponent<CarBoost>("CarBoost", [](ComponentFields& f, CarBoost& c) {

@@ -125,11 +125,35 @@ TEST_F(CarInputTest, TiltTorqueOnOneWheel) {
 
 TEST_F(CarInputTest, TiltTorqueAfterLeavingWithBothWheels) {
     Car car = Floating();
+    // Without a ramp the air torque is there at once: 700 unless the car says otherwise.
+    car.input->airTiltRamp = 0;
+    car.input->airRotationPower = 700;
     car.input->OnClick(CarInput::kRight, true);
     Frames(2);
     ASSERT_TRUE(car.cc->playerisInAir);
     ASSERT_FALSE(car.cc->playerisAlmostInAir);
     EXPECT_EQ(car.cc->rotation, -700);
+}
+
+TEST_F(CarInputTest, AirTiltGrowsOverItsRampAndStartsAgainAfterARelease) {
+    Car car = Floating();
+    car.input->airTiltRamp = 0.5f;
+    car.input->airRotationPower = 3000;
+    Frames(2);
+    ASSERT_TRUE(car.cc->playerisInAir);
+    car.input->OnClick(CarInput::kLeft, true);
+    Frames(1);  // 0.02 s of 0.5: 4 %
+    EXPECT_EQ(car.cc->rotation, 120);
+    Frames(12);  // 0.26 s
+    EXPECT_EQ(car.cc->rotation, 1560);
+    Frames(20);  // past the ramp
+    EXPECT_EQ(car.cc->rotation, 3000);
+    car.input->OnClick(CarInput::kLeft, false);
+    Frames(1);
+    EXPECT_EQ(car.cc->rotation, 0);
+    car.input->OnClick(CarInput::kRight, true);
+    Frames(1);
+    EXPECT_EQ(car.cc->rotation, -120) << "a new tap starts from the bottom of the ramp";
 }
 
 struct CoolnessCase {

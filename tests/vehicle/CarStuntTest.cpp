@@ -22,6 +22,7 @@ struct CarStunt : VehicleFixture {
         world->SetGravity({0, 0});
         pad = Box({0, 10 - 1.5f}, {12, 0.4f});
         car = Spawn(1, type, type == carTypes::Player ? 5 : 0, {0, 10}, angle);
+        car.body->SetAngularDamping(0);  // a steady spin: the counting is under test, not the damping
         Frames(3);
         ASSERT_FALSE(car.cc->playerisInAir);
         pad->SetActive(false);
@@ -162,3 +163,51 @@ TEST_F(CarStunt, FlyingBotEasesTowardsLevel) {
 }
 
 }  // namespace
+
+// Air control of every model, in free fall at the game's 30 frames per second: a quarter-second
+// tap of tilt corrects the pitch, a held tilt turns a full flip in about a second.
+class AirControl : public CarStunt, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr double kFrame = 1.0 / 30;
+    void Launch() {
+        car = Spawn(GetParam(), carTypes::Player, 5, {0, 300}, 0);
+        Frames(2, kFrame);
+        ASSERT_TRUE(car.cc->playerisInAir);
+        turned = 0;
+        last = car.body->rotation();
+    }
+    // Frames at the game's rate, following the rotation (counter-clockwise positive here).
+    void Fly(double seconds) {
+        for (int i = 0; i < int(std::lround(seconds / kFrame)); ++i) {
+            Frames(1, kFrame);
+            float now = car.body->rotation(), d = now - last;
+            if (d > 180) d -= 360;
+            if (d < -180) d += 360;
+            turned += d;
+            last = now;
+        }
+    }
+};
+
+TEST_P(AirControl, ATapCorrectsAndAHeldTiltFlipsInAboutASecond) {
+    Launch();
+    car.input->SetButton(CarInput::kLeft, true);
+    Fly(0.25);
+    car.input->SetButton(CarInput::kLeft, false);
+    Fly(1.25);
+    EXPECT_GT(turned, 5.f) << "the tap did nothing";
+    EXPECT_LT(turned, 45.f) << "a tap is a correction, not a flip";
+
+    Launch();
+    car.input->SetButton(CarInput::kRight, true);
+    float at = 0;
+    for (int i = 0; i < 60 && at == 0; ++i) {
+        Fly(kFrame);
+        if (turned <= -360) at = float(i + 1) * float(kFrame);
+    }
+    EXPECT_GT(at, 0.7f) << "flipped too fast to control";
+    EXPECT_LT(at, 1.5f) << "no flip within a second and a half of held tilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AirControl, ::testing::Range(1, 10),
+                         [](const auto& info) { return "Car" + std::to_string(info.param); });

@@ -432,7 +432,9 @@ void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
     if (!b || b->GetType() == b2_staticBody) return;
     if (live_.hasRotateTo) {
         float delta = WrapAngle180(live_.rotateTo - b->GetAngle() * kRadToDeg);
-        b->SetAngularVelocity(delta * kDegToRad / (h * float(substepsLeft)));
+        // Box2D damps the velocity before it moves the body: ask for that much more, so the
+        // body arrives at the angle it was turned to whatever its damping.
+        b->SetAngularVelocity(delta * kDegToRad / (h * float(substepsLeft)) * (1.f + h * b->GetAngularDamping()));
     }
     Vec2 f = live_.stepForce + live_.frameForce;
     float t = live_.stepTorque + live_.frameTorque;
