@@ -31,6 +31,7 @@
 #include "state/GameEvents.h"
 #include "state/GameRules.h"
 #include "vehicle/Autopilot.h"
+#include "vehicle/HumanDriver.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
@@ -72,7 +73,8 @@ std::string SimUsage() {
            "  --mode M         race (default), time or score\n"
            "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
            "  --jobs J         races at once in J worker processes (default 1)   --json  machine-readable output\n"
-           "  --driver D       autopilot (default) or idle (nobody drives: the race runs out of time)\n";
+           "  --driver D       autopilot (default), human (plays like a new player: reacts late, taps the\n"
+           "                   tilt, makes mistakes) or idle (nobody drives: the race runs out of time)\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
@@ -134,9 +136,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             o.jobs = int(n);
         } else if (a == "--driver") {
             if (!value(v)) return false;
-            if (v == "autopilot") o.idleDriver = false;
-            else if (v == "idle") o.idleDriver = true;
-            else return error = "--driver must be autopilot or idle, got '" + v + "'", false;
+            if (v == "autopilot" || v == "idle" || v == "human") o.driver = v;
+            else return error = "--driver must be autopilot, human or idle, got '" + v + "'", false;
         } else if (a == "--help" || a == "-h") {
             error = "help";
             return false;
@@ -240,7 +241,8 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
         if (!piloted) {
             if (engine::GameObject* player = gc->player.get())
                 if (auto* input = player->GetComponent<CarInput>()) {
-                    if (o.idleDriver) input->readDevices = false;
+                    if (o.driver == "idle") input->readDevices = false;
+                    else if (o.driver == "human") HumanDriver::Attach(*input, seed);
                     else Autopilot::Attach(*input);
                     piloted = true;
                 }
@@ -477,6 +479,7 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs,
     s["upgrades"] = o.upgrades;
     s["mode"] = o.mode == 1 ? "race" : o.mode == 2 ? "time" : "score";
     s["seed"] = o.seed;
+    s["driver"] = o.driver;
     int n = 0, wins = 0, deaths = 0, timeouts = 0, failed = 0, finishes = 0;
     double timeSum = 0, coins = 0, flips = 0, botsDied = 0;
     int fellThrough = 0;

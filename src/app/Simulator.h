@@ -23,7 +23,9 @@ struct SimOptions {
     int jobs = 1;
     bool json = false;
     double frameDt = 0;  // 0: the frame rate the game asks for
-    bool idleDriver = false;  // --driver idle: nobody drives the player's car (checks the time limit)
+    // --driver: "autopilot", "human" (HumanDriver, seeded by the race's seed) or "idle" (nobody
+    // drives the player's car: checks the time limit).
+    std::string driver = "autopilot";
 };
 
 struct RaceResult {

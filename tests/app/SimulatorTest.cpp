@@ -44,11 +44,29 @@ TEST(Simulator, WorkerProcessesGiveTheSameResultsAsOneJob) {
     EXPECT_DOUBLE_EQ(one["simSeconds"].get<double>(), three["simSeconds"].get<double>());
 }
 
+TEST(Simulator, TheHumanLikeDriverFinishesLevelOneAndItsSeedRepeats) {
+    SimOptions o;
+    o.level = 1;
+    o.car = 1;
+    o.driver = "human";
+    RaceResult a = SimulateRace(o, 5);
+    ASSERT_FALSE(a.failed) << a.error;
+    EXPECT_GT(a.place, 0) << "a new player finishes the first level";
+    RaceResult b = SimulateRace(o, 5);
+    EXPECT_EQ(a.place, b.place);
+    EXPECT_DOUBLE_EQ(a.finishTime, b.finishTime);
+    // It plays slower than the autopilot, which looks ahead and reacts at once.
+    o.driver = "autopilot";
+    RaceResult pilot = SimulateRace(o, 5);
+    ASSERT_GT(pilot.place, 0);
+    EXPECT_GT(a.finishTime, pilot.finishTime);
+}
+
 TEST(Simulator, ARaceNobodyDrivesIsCutByTheTimeLimit) {
     SimOptions o;
     o.level = 1;
     o.car = 1;
-    o.idleDriver = true;
+    o.driver = "idle";
     RaceResult r = SimulateRace(o, 3);
     ASSERT_FALSE(r.failed) << r.error;
     EXPECT_TRUE(r.timedOut);
