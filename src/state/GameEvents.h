@@ -35,6 +35,7 @@ inline constexpr const char* Flip = "flip";
 inline constexpr const char* Nitro = "nitro";
 inline constexpr const char* Finish = "finish";
 inline constexpr const char* Death = "death";
+inline constexpr const char* ClockWarning = "clock_warning";
 inline constexpr const char* TimeLimit = "time_limit";
 inline constexpr const char* RunEnd = "run_end";
 

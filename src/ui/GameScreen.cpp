@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/SoundManagerKesh.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
@@ -83,12 +85,33 @@ void GameScreen::UpdateClock() {
     }
     if (t > 0) {
         timeSpanMs_ = std::llround(t * 1000.0);
-        if (timeTxt) timeTxt->text = "Time " + ClockText(t);
+        // A limit counts down, and says so.
+        if (timeTxt) timeTxt->text = (levelDuration > 0 ? "Left " : "Time ") + ClockText(t);
+        if (levelDuration > 0) WarnNearTheLimit(t);
     } else if (levelDuration > 0) {
         gameTime_ = 0;
-        if (gc && !gc->isGameEnded()) engine::EventLog::Emit(events::TimeLimit, {{"limit", levelDuration}});
-        if (gc) gc->GameOver(0.5f);
+        if (gc && !gc->isGameEnded()) {
+            engine::EventLog::Emit(events::TimeLimit, {{"limit", levelDuration}});
+            // Said before the lost screen comes, long enough to be read.
+            if (countDownTxt) countDownTxt->text = "TIME UP";
+            gc->GameOver(kTimeUpSeconds);
+        }
     }
+}
+
+void GameScreen::WarnNearTheLimit(double left) {
+    if (left > kWarnSeconds) return;
+    if (timeTxt && !clockWarned_) {
+        clockColor_ = timeTxt->color;
+        timeTxt->color = kWarnColor;
+    }
+    clockWarned_ = true;
+    // One tick at each whole second still left: 5, 4, 3, 2, 1.
+    const int whole = int(std::ceil(left));
+    if (whole == lastTick_) return;
+    lastTick_ = whole;
+    engine::EventLog::Emit(events::ClockWarning, {{"left", whole}});
+    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) sm->PlaySfxSound(engine::Synth::UiClick());
 }
 
 // ---------------------------------------------------------------- activation
@@ -97,6 +120,9 @@ void GameScreen::OnEnable() {
     engine::Tween::Cancel(ObjectOf(trickTxt));
     engine::Tween::Cancel(ObjectOf(countDownTxt));
     ResetTimer();
+    if (clockWarned_ && timeTxt) timeTxt->color = clockColor_;
+    clockWarned_ = false;
+    lastTick_ = -1;
     GameController* gc = GameController::instance.get();
     const int level = gc ? gc->currentLevel : 1;
     const int money = gc ? gc->totalMoney : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Color.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/ui/Button.h"
@@ -21,6 +22,11 @@ public:
 
     // A count-up clock ends the run once it passes this many seconds.
     static constexpr double kCountUpLimit = 1800;
+    // The last seconds of a time limit: the clock turns this colour and ticks once a second.
+    static constexpr double kWarnSeconds = 5;
+    static constexpr engine::Color kWarnColor{1.f, 0.27f, 0.2f, 1.f};
+    // How long "TIME UP" shows before the lost screen.
+    static constexpr float kTimeUpSeconds = 1.5f;
     // How often the race's progress goes to the event log, in seconds of race.
     static constexpr float kProgressInterval = 1;
 
@@ -76,11 +82,15 @@ public:
 private:
     void CountdownStep();
     void UpdateClock();
+    void WarnNearTheLimit(double left);
     void Relay(engine::Button* button, bool down);
     void EmitProgress() const;
     std::string ClockText(double seconds) const;
 
     long long timeSpanMs_ = 0;
+    bool clockWarned_ = false;     // the clock shows the warning colour
+    engine::Color clockColor_;     // its colour before the warning
+    int lastTick_ = -1;            // the whole second of the last warning tick
     double startTime_ = 0;
     float gameTime_ = 0;
     double startPausedTime_ = 0;

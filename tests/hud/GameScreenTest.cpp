@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"TimeModeMillisecondsUnpadded", gameModes::Time, 0, 65.007, "Time 01:05:7"},
                       ClockCase{"RaceMinutesSeconds", gameModes::Race, 0, 65.25, "Time 01:05"},
                       ClockCase{"ScoreMinutesSeconds", gameModes::Score, 0, 599.5, "Time 09:59"},
-                      ClockCase{"LimitCountsDown", gameModes::Race, 90, 1.0, "Time 01:29"},
-                      ClockCase{"LimitCountsDownInTimeMode", gameModes::Time, 90, 30.5, "Time 00:59:500"}),
+                      ClockCase{"LimitCountsDown", gameModes::Race, 90, 1.0, "Left 01:29"},
+                      ClockCase{"LimitCountsDownInTimeMode", gameModes::Time, 90, 30.5, "Left 00:59:500"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudFixture, ZeroClockBeforeGoDependsOnMode) {
@@ -85,10 +85,37 @@ TEST_P(CountUpLimit, EndsTheRunAfterHalfAnHourOfRace) {
 
 INSTANTIATE_TEST_SUITE_P(Pauses, CountUpLimit, ::testing::Values(0.0, 250.0));
 
+// A time limit's last five seconds: the clock turns to the warning colour and ticks once a
+// second; at zero "TIME UP" shows before the lost screen.
+TEST_F(HudFixture, TheLastFiveSecondsOfALimitWarnAndTheEndSaysTimeUp) {
+    Go(gameModes::Race, 20);
+    const Color normal = hud->timeTxt->color;
+    StepExactly(14.8);
+    EXPECT_EQ(hud->timeTxt->text, "Left 00:05") << "a limit counts down, and says so";
+    EXPECT_EQ(hud->timeTxt->color, normal);
+    EXPECT_TRUE(Events("clock_warning").empty());
+    StepExactly(0.4);  // 4.8 s left
+    EXPECT_EQ(hud->timeTxt->color, GameScreen::kWarnColor);
+    ASSERT_EQ(Events("clock_warning").size(), 1u);
+    EXPECT_EQ(Events("clock_warning")[0]["left"], 5);
+    StepExactly(4.2);  // 0.6 s left
+    EXPECT_EQ(Events("clock_warning").size(), 5u) << "one tick a second: 5, 4, 3, 2, 1";
+    EXPECT_FALSE(gc->isGameEnded());
+    StepExactly(1.0);
+    EXPECT_TRUE(gc->isGameEnded());
+    EXPECT_EQ(hud->countDownTxt->text, "TIME UP");
+    EXPECT_EQ(Events("clock_warning").size(), 5u);
+    // The next run starts with the clock in its own colour and no "TIME UP" left over.
+    screen->SetActive(false);
+    Show(gameModes::Race, 20);
+    EXPECT_EQ(hud->timeTxt->color, normal);
+    EXPECT_EQ(hud->countDownTxt->text, "");
+}
+
 TEST_F(HudFixture, LevelLimitRunsOutToAZeroClockAndALostRun) {
     Go(gameModes::Race, 90);
     StepExactly(89.5);
-    EXPECT_EQ(hud->timeTxt->text, "Time 00:00");  // 0.5 s left, shown as whole seconds
+    EXPECT_EQ(hud->timeTxt->text, "Left 00:00");  // 0.5 s left, shown as whole seconds
     EXPECT_FALSE(gc->isGameEnded());
     const std::string last = hud->timeTxt->text;
     StepExactly(1.0);
