@@ -40,11 +40,14 @@ std::string Usage() {
 Play:
   --level N            start level N (1-)" + std::to_string(rules::kLevels) + R"() directly, skipping the menus
   --car N              with car N (1-)" + std::to_string(rules::kCars) + R"()
-  --fullscreen         start in fullscreen (F11 toggles)
-  --size WxH           window or off-screen size in pixels (default 1280x720)
+  --fullscreen         start in fullscreen (F11 or Alt+Enter toggle)
+  --size WxH           window or off-screen size in pixels (default: the remembered
+                       window size, else 1280x720)
   --data-dir DIR       where progress and ghost files live
                        (default $XDG_DATA_HOME/ridgeline or ~/.local/share/ridgeline)
   --autoplay           the autopilot drives the player's car
+  --settings FILE      the settings file (window, key and pad bindings); default
+                       $XDG_CONFIG_HOME/ridgeline/settings.json for a window, none headless
 
 Headless runs, tests and tools:
   --headless           no window; manual clock, null audio, software rendering
@@ -144,6 +147,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--script", text(o.script, "--script")},
         {"--events", text(o.events, "--events")},
         {"--data-dir", text(o.dataDir, "--data-dir")},
+        {"--settings", text(o.settings, "--settings")},
         {"--seed", integer(seed, 0, 4294967295L, "--seed")},
         {"--size", OptionRule{true, [&o](const std::string& v) {
                             auto x = v.find('x');
@@ -153,6 +157,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                 return "--size must be WIDTHxHEIGHT between 320x240 and 7680x4320, got '" + v + "'";
                             o.width = w;
                             o.height = h;
+                            o.sizeGiven = true;
                             return std::string();
                         }}},
     };

@@ -27,6 +27,8 @@ struct Options {
     std::string events;              // JSON-lines event log
     std::string dataDir;
     int width = 1280, height = 720;
+    bool sizeGiven = false;          // --size was given (else the remembered window size counts)
+    std::string settings;            // settings file (--settings)
     std::optional<unsigned> seed;
     std::vector<std::string> simArgs;  // "ridgeline sim ...": the simulator's own arguments
     bool sim = false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include "app/WindowConventions.h"
 
 #include "content/ContentLibrary.h"
 #include "engine/audio/AudioModule.h"
@@ -10,10 +11,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderModule.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
+#include "game/GameBindings.h"
 #include "game/GameController.h"
 #include "game/GameSetup.h"
 #include "state/GameEvents.h"
@@ -43,8 +46,8 @@ private:
     engine::UIModule& ui_;
 };
 
-// Keyboard and game-pad menu navigation: arrows / d-pad move the selection, Return / pad A
-// submits. Runs right after the input is polled.
+// Keyboard and game-pad menu navigation through the menu actions' bindings (arrows / d-pad
+// move the selection, Return / pad A submit by default). Runs right after the input is polled.
 class MenuNavigation final : public engine::EngineModule {
 public:
     MenuNavigation(engine::Input& input, engine::UIModule& ui) : input_(input), ui_(ui) {}
@@ -52,31 +55,16 @@ public:
         auto& es = ui_.events();
         if (!es.sendNavigationEvents || RaceRunning()) return;
         using engine::MoveDirection;
-        using engine::PadButton;
-        if (input_.GetKeyDown("Up") || input_.GetButtonDown(PadButton::DpadUp)) es.Navigate(MoveDirection::Up);
-        if (input_.GetKeyDown("Down") || input_.GetButtonDown(PadButton::DpadDown)) es.Navigate(MoveDirection::Down);
-        if (input_.GetKeyDown("Left") || input_.GetButtonDown(PadButton::DpadLeft)) es.Navigate(MoveDirection::Left);
-        if (input_.GetKeyDown("Right") || input_.GetButtonDown(PadButton::DpadRight)) es.Navigate(MoveDirection::Right);
-        if (input_.GetKeyDown("Return") || input_.GetKeyDown("Keypad Enter") || input_.GetButtonDown(PadButton::A))
-            es.Submit();
+        if (input_.GetActionDown(action::MenuUp)) es.Navigate(MoveDirection::Up);
+        if (input_.GetActionDown(action::MenuDown)) es.Navigate(MoveDirection::Down);
+        if (input_.GetActionDown(action::MenuLeft)) es.Navigate(MoveDirection::Left);
+        if (input_.GetActionDown(action::MenuRight)) es.Navigate(MoveDirection::Right);
+        if (input_.GetActionDown(action::MenuSelect)) es.Submit();
     }
 
 private:
     engine::Input& input_;
     engine::UIModule& ui_;
-};
-
-// F11 switches the window between fullscreen and windowed.
-class FullscreenKey final : public engine::EngineModule {
-public:
-    FullscreenKey(engine::Input& input, engine::RenderModule& render) : input_(input), render_(render) {}
-    void BeginFrame() override {
-        if (input_.GetKeyDown("F11")) render_.ToggleFullscreen();
-    }
-
-private:
-    engine::Input& input_;
-    engine::RenderModule& render_;
 };
 
 // Headless runs draw only the frames that are looked at: drawing is switched off again after
@@ -155,6 +143,14 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
     // Module order is the order of their hooks within each phase of a frame.
     input_ = &a.AddModule<Input>(!options_.headless);
+    game::DeclareBindings(input_->bindings());
+    settings_ = &a.AddModule<Settings>(options_.settingsFile);
+    const bool settingsDamaged = settings_->Load(input_->bindings()) == Settings::LoadResult::Damaged;
+    if (options_.windowFromSettings) {
+        options_.width = settings_->window.width;
+        options_.height = settings_->window.height;
+        options_.fullscreen = options_.fullscreen || settings_->window.fullscreen;
+    }
     storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(options_.dataDir));
     physics_ = &a.AddModule<PhysicsWorld>();
     tweens_ = &a.AddModule<TweenModule>();
@@ -163,15 +159,20 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     rs.width = options_.width;
     rs.height = options_.height;
     rs.fullscreen = options_.fullscreen;
+    if (options_.windowFromSettings) {
+        rs.x = settings_->window.x;
+        rs.y = settings_->window.y;
+    }
     if (options_.render) render_ = &a.AddModule<RenderModule>(rs);
     ui_ = &a.AddModule<UIModule>();
     if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
     if (!options_.render) ui_->layoutEveryFrame = false;
+    window_ = &a.AddModule<WindowConventions>(*input_, options_.headless ? nullptr : render_, *settings_);
     a.AddModule<MenuNavigation>(*input_, *ui_);
-    if (render_ && !options_.headless) a.AddModule<FullscreenKey>(*input_, *render_);
     os_ = &a.AddModule<OsServices>();
     a.AddModule<HttpClient>();
     if (render_) os_->AttachRenderer(*render_);
+    if (settingsDamaged) os_->ShowToast("The settings file was damaged: defaults are used");
     pointers_ = std::make_unique<UiPointers>(*ui_);
     input_->SetPointerSink(pointers_.get());
     input_->onResize = [this](int, int) {

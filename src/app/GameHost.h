@@ -16,6 +16,7 @@ class UIModule;
 class Input;
 class OsServices;
 class PointerSink;
+class Settings;
 class AudioModule;
 class PhysicsWorld;
 class StorageModule;
@@ -23,6 +24,8 @@ class TweenModule;
 }  // namespace engine
 
 namespace app {
+
+class WindowConventions;
 
 struct HostOptions {
     bool headless = true;            // manual clock, off-screen software renderer, null audio
@@ -37,6 +40,8 @@ struct HostOptions {
     bool autoplay = false;           // the autopilot drives the player's car
     int startLevel = 0;              // > 0: start this level's race once the title screen is up
     int startCar = 0;                // > 0: with this car
+    std::filesystem::path settingsFile;  // settings (window, bindings); empty: defaults, kept in memory
+    bool windowFromSettings = false; // the window's size, position and fullscreen come from the settings
 };
 
 class GameHost {
@@ -57,6 +62,8 @@ public:
     engine::AudioModule* audio() const { return audio_; }
     engine::PhysicsWorld* physics() const { return physics_; }
     engine::StorageModule* storage() const { return storage_; }
+    engine::Settings* settings() const { return settings_; }
+    WindowConventions* window() const { return window_; }
 
     // Loads the start scene (the preloader, then the main menu). False when it is missing.
     bool Boot();
@@ -77,6 +84,8 @@ private:
     engine::PhysicsWorld* physics_ = nullptr;
     engine::StorageModule* storage_ = nullptr;
     engine::TweenModule* tweens_ = nullptr;
+    engine::Settings* settings_ = nullptr;
+    WindowConventions* window_ = nullptr;
     std::unique_ptr<engine::PointerSink> pointers_;
 };
 

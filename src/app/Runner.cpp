@@ -14,6 +14,7 @@
 #include "content/ContentLibrary.h"
 #include "game/GameSetup.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderModule.h"
 
 namespace app {
@@ -26,6 +27,10 @@ HostOptions HostFor(const Options& o) {
     h.width = o.width;
     h.height = o.height;
     h.fullscreen = o.fullscreen;
+    // A window uses the player's settings file; headless runs (tests, tools) only the one named.
+    if (!o.settings.empty()) h.settingsFile = o.settings;
+    else if (!o.headless) h.settingsFile = engine::Settings::DefaultFile();
+    h.windowFromSettings = !o.headless && !o.sizeGiven;
     if (!o.dataDir.empty()) h.dataDir = o.dataDir;
     h.seed = o.seed;
     h.eventLog = o.events;

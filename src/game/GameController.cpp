@@ -29,6 +29,7 @@
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
+#include "game/GameBindings.h"
 #include "state/GameEvents.h"
 #include "state/GameRules.h"
 #include "state/ScreenNames.h"
@@ -160,18 +161,18 @@ void GameController::Update() {
     // The loading overlay takes every input until it is gone: a pause under it would freeze
     // the overlay over a pause menu that cannot be reached.
     if (loadingScreen && loadingScreen->activeSelf()) return;
-    // Desktop pause keys: P or the pad's Start pause a race and resume it from the pause
-    // screen; Escape pauses a race that is on. Everywhere else Escape is the back key.
+    // Desktop pause keys: the pause action (P, pad Start) pauses a race and resumes it from the
+    // pause screen; Escape pauses a race that is on. Everywhere else Escape (or the pad's menu
+    // back, which drives the hand brake in a race) is the back key.
     engine::GameObject* hud = GetScreen(screen::Game);
     bool racing = hud && hud->activeSelf() && !isGameEnded() && !pauseOn;
-    if (input->GetKeyDown("P") || input->GetButtonDown(engine::PadButton::Start)) {
+    if (input->GetActionDown(action::Pause)) {
         if (racing) OnClickBtnName(command::Pause);
         else if (pauseOn) OnClickBtnName(command::Unpause);
         return;
     }
-    // The pad's B is the hand brake in a race and the back key everywhere else.
-    const bool padBack = !racing && input->GetButtonDown(engine::PadButton::B);
-    if (!input->BackKeyDown() && !padBack) return;
+    const auto backDevices = racing ? engine::Input::Device::Keys : engine::Input::Device::Any;
+    if (!input->BackKeyDown() && !input->GetActionDown(action::MenuBack, backDevices)) return;
     if (racing) {
         OnClickBtnName(command::Pause);
         return;

@@ -218,7 +218,10 @@ float CarController::NextMotorSpeed(float m, float dt) {
     }
     if (direction != 0 && !playerIsGrounded && keepSpeed) {
         drag = 1;
-        return ClampF(m - dt * (float(direction) * accelerationRate + G), engineSpeedGlobal, engineSpeedBackward);
+        // A pedal pressed part way accelerates less and holds a lower top speed.
+        const float t = std::clamp(throttle, 0.f, 1.f);
+        return ClampF(m - dt * (float(direction) * accelerationRate * t + G), engineSpeedGlobal * (direction > 0 ? t : 1.f),
+                      engineSpeedBackward);
     }
     // Coasting: engine braking on the level, rolling back uphill, rolling on downhill.
     if (slopeAngle > 5) {
@@ -355,7 +358,7 @@ void CarController::ListFields(engine::Fields& f) const {
     f("wF_Body", wF_Body)("wB_Body", wB_Body)("centerOfMass", centerOfMass);
     f("engineSpeedForward", engineSpeedForward)("engineSpeedBackward", engineSpeedBackward);
     f("accelerationRate", accelerationRate)("decelerationRate", decelerationRate);
-    f("carType", carType)("botNr", botNr)("carNr", carNr)("direction", direction)("rotation", rotation);
+    f("carType", carType)("botNr", botNr)("carNr", carNr)("direction", direction)("throttle", throttle)("rotation", rotation);
     f("boost", boost)("playerIsGrounded", playerIsGrounded)("playerisInAir", playerisInAir);
     f("playerisAlmostInAir", playerisAlmostInAir)("car_body", car_body)("w_Joints", w_Joints);
     f("motor", nlohmann::json{{"motorSpeed", motor.motorSpeed}, {"maxMotorTorque", motor.maxMotorTorque}});

@@ -34,6 +34,7 @@ public:
     // carType, botNr and carNr come from CarSlot, set by the level flow before creation.
 
     int direction = 0;   // 1 forward, -1 reverse, 0 none, kBrake brake (written by the car input)
+    float throttle = 1;  // how far the pedal of that direction is pressed, 0..1 (an analog trigger)
     int rotation = 0;    // tilt torque while non-zero, positive counter-clockwise (the car input)
     bool boost = false;  // nitro firing (the nitro; for bots also the bot boost timing here)
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "game/GameBindings.h"
 #include "game/GameController.h"
 #include "state/GameRules.h"
 #include "vehicle/CarBoost.h"
@@ -74,27 +76,23 @@ void CarInput::ReleaseAll(InputSource source) {
 void CarInput::ReadDevices() {
     const engine::Input* in = engine::Input::Current();
     if (!in) return;
-    using engine::PadAxis;
-    using engine::PadButton;
-    auto key = [&](std::initializer_list<std::string_view> names) {
-        for (auto n : names)
-            if (in->GetKey(n)) return true;
-        return false;
-    };
-    Hold(Accel, InputSource::Keyboard, key({"Up", "W"}));
-    Hold(Brake, InputSource::Keyboard, key({"Down", "S"}));
-    Hold(Left, InputSource::Keyboard, key({"Left", "A"}));
-    Hold(Right, InputSource::Keyboard, key({"Right", "D"}));
-    Hold(Nitro, InputSource::Keyboard, key({"Left Shift", "Right Shift", "N"}));
-    Hold(BrakeKey, InputSource::Keyboard, key({"Space"}));
-
-    const float stick = in->GetAxis(PadAxis::LeftX);
-    Hold(Accel, InputSource::GamePad, in->GetAxis(PadAxis::TriggerRight) > 0.5f);
-    Hold(Brake, InputSource::GamePad, in->GetAxis(PadAxis::TriggerLeft) > 0.5f);
-    Hold(Left, InputSource::GamePad, stick < -0.5f);
-    Hold(Right, InputSource::GamePad, stick > 0.5f);
-    Hold(Nitro, InputSource::GamePad, in->GetButton(PadButton::A) || in->GetButton(PadButton::X));
-    Hold(BrakeKey, InputSource::GamePad, in->GetButton(PadButton::B));
+    using Device = engine::Input::Device;
+    constexpr std::pair<int, std::string_view> kActions[] = {
+        {Accel, action::Throttle}, {Brake, action::Brake},  {Left, action::TiltBack},
+        {Right, action::TiltForward}, {Nitro, action::Nitro}, {BrakeKey, action::HandBrake}};
+    for (auto [button, name] : kActions) {
+        Hold(button, InputSource::Keyboard, in->GetAction(name, Device::Keys));
+        if (button == Accel || button == Brake) continue;
+        Hold(button, InputSource::GamePad, in->GetAction(name, Device::Pad));
+    }
+    // The pedals are analog on a pad: a trigger pressed a little drives a little.
+    const float accel = in->GetActionValue(action::Throttle, Device::Pad);
+    const float brake = in->GetActionValue(action::Brake, Device::Pad);
+    Hold(Accel, InputSource::GamePad, accel > kPedalDeadZone);
+    Hold(Brake, InputSource::GamePad, brake > kPedalDeadZone);
+    const auto padOnly = [&](int b) { return holders_[size_t(b)] == (1u << unsigned(InputSource::GamePad)); };
+    if (accBtn) pedal = padOnly(Accel) ? accel : 1.f;
+    else pedal = brkBtn && padOnly(Brake) ? brake : 1.f;
 }
 
 void CarInput::Start() {
@@ -141,6 +139,7 @@ void CarInput::Update() {
         return;
     }
 
+    cc->throttle = pedal;
     if (accBtn) {
         cc->direction = 1;
         if (!accOn) {
@@ -191,6 +190,6 @@ void CarInput::ListFields(engine::Fields& f) const {
     f("rotationPower", rotationPower)("rotationPower2", rotationPower2)("carNr", carNr);
     f("airRotationPower", airRotationPower)("airTiltRamp", airTiltRamp)("airTiltHeld", airTiltHeld);
     f("carController", carController)("carBoost", carBoost);
-    f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn);
+    f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn)("pedal", pedal);
     f("brakeKey", holders_[BrakeKey] != 0)("readDevices", readDevices)("autopilot", bool(autopilot));
 }

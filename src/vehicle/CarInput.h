@@ -50,6 +50,10 @@ public:
     bool leftBtn = false;
     bool rightBtn = false;
     bool nitroBtn = false;
+    // How far the pedal that drives is pressed (0..1): an analog trigger when only the pad
+    // drives, else 1 (keys and touch buttons are all or nothing).
+    float pedal = 1;
+    static constexpr float kPedalDeadZone = 0.05f;
 
     // The race display's button relay: press (true) or release (false) of the button object
     // with that name. Other names change nothing.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "VehicleTestKit.h"
+#include "game/GameBindings.h"
 
 using namespace engine;
 using namespace vehicle_test;
@@ -231,6 +232,7 @@ class Keys : public CarInputTest, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(Keys, DriveTheNamedButtons) {
     const KeyCase c = GetParam();
     auto& in = app.AddModule<Input>(false);
+    game::DeclareBindings(in.bindings());  // the game's default keys, as the game host declares them
     Car car = Floating();
     Frames(1);
     auto press = [&](bool down) {
@@ -272,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CarInputTest, SpaceBarBrakesAndAKeyReleaseKeepsATouchHeld) {
     auto& in = app.AddModule<Input>(false);
+    game::DeclareBindings(in.bindings());  // the game's default keys, as the game host declares them
     Car car = Floating();
     Frames(1);
     in.InjectKey("Space", true);

@@ -59,6 +59,115 @@ std::vector<std::string> Input::ControllerNames() const {
     return names;
 }
 
+float Input::PadValue(PadInput in) const {
+    if (in.kind == PadInput::Kind::Button)
+        return in.index >= 0 && in.index < int(PadButton::Count) && buttons_[in.index] ? 1.f : 0.f;
+    if (in.index < 0 || in.index >= int(PadAxis::Count)) return 0;
+    return std::max(0.f, axes_[in.index] * float(in.sign));
+}
+
+float Input::PrevPadValue(PadInput in) const {
+    if (in.kind == PadInput::Kind::Button) return PadValue(in) > 0 && !buttonsPressed_[in.index] ? 1.f : 0.f;
+    if (in.index < 0 || in.index >= int(PadAxis::Count)) return 0;
+    return std::max(0.f, prevAxes_[in.index] * float(in.sign));
+}
+
+bool Input::GetAction(std::string_view action, Device device) const {
+    if (device != Device::Pad)
+        for (auto& k : bindings_.Keys(action))
+            if (GetKey(k)) return true;
+    if (device != Device::Keys)
+        for (auto& in : bindings_.Pad(action, padModel()))
+            if (PadValue(in) >= 0.5f) return true;
+    return false;
+}
+
+bool Input::GetActionDown(std::string_view action, Device device) const {
+    if (device != Device::Pad)
+        for (auto& k : bindings_.Keys(action))
+            if (GetKeyDown(k)) return true;
+    if (device != Device::Keys)
+        for (auto& in : bindings_.Pad(action, padModel())) {
+            if (std::find(consumedPad_.begin(), consumedPad_.end(), in) != consumedPad_.end()) continue;
+            if (PadValue(in) >= 0.5f && PrevPadValue(in) < 0.5f) return true;
+        }
+    return false;
+}
+
+float Input::GetActionValue(std::string_view action, Device device) const {
+    float v = 0;
+    if (device != Device::Pad)
+        for (auto& k : bindings_.Keys(action))
+            if (GetKey(k)) return 1;
+    if (device != Device::Keys)
+        for (auto& in : bindings_.Pad(action, padModel())) v = std::max(v, PadValue(in));
+    return v;
+}
+
+std::optional<PadInput> Input::padDownThisFrame() const {
+    auto fresh = [&](PadInput in) {
+        return std::find(consumedPad_.begin(), consumedPad_.end(), in) == consumedPad_.end();
+    };
+    for (int b = 0; b < int(PadButton::Count); ++b)
+        if (buttonsPressed_[b] && fresh(PadInput::Of(PadButton(b)))) return PadInput::Of(PadButton(b));
+    for (int a = 0; a < int(PadAxis::Count); ++a)
+        for (int sign : {1, -1}) {
+            PadInput in = PadInput::Of(PadAxis(a), sign);
+            if (sign < 0 && (a == int(PadAxis::TriggerLeft) || a == int(PadAxis::TriggerRight))) continue;
+            if (PadValue(in) >= 0.5f && PrevPadValue(in) < 0.5f && fresh(in)) return in;
+        }
+    return std::nullopt;
+}
+
+void Input::ConsumeKeyDown(std::string_view name) {
+    pressed_.erase(Lower(name));
+    if (Lower(keyDown_) == Lower(name)) keyDown_.clear();
+}
+
+void Input::ConsumePadDown(PadInput in) {
+    consumedPad_.push_back(in);
+    if (in.kind == PadInput::Kind::Button && in.index >= 0 && in.index < int(PadButton::Count))
+        buttonsPressed_[in.index] = false;
+}
+
+std::string Input::padModel() const {
+    if (!controllers_.empty()) {
+        const char* n = SDL_GameControllerName(static_cast<SDL_GameController*>(controllers_.front()));
+        return n ? n : "game controller";
+    }
+    return injectedPads_.empty() ? std::string{} : injectedPads_.front();
+}
+
+int Input::SubscribePads(std::function<void(bool, const std::string&)> handler) {
+    int id = nextFocusId_++;
+    padHandlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Input::UnsubscribePads(int id) {
+    std::erase_if(padHandlers_, [&](auto& h) { return h.first == id; });
+}
+
+void Input::PadChanged(bool connected, const std::string& model) {
+    if (!connected) {
+        // Whatever the pad held is let go.
+        std::fill(std::begin(buttons_), std::end(buttons_), false);
+        std::fill(std::begin(axes_), std::end(axes_), 0.f);
+    }
+    auto handlers = padHandlers_;
+    for (auto& [id, h] : handlers) h(connected, model);
+}
+
+bool Input::Rumble(float low, float high, int ms) {
+    auto motor = [](float v) { return Uint16(std::clamp(v, 0.f, 1.f) * 65535.f); };
+    bool took = !injectedPads_.empty();
+    for (void* c : controllers_)
+        if (SDL_GameControllerRumble(static_cast<SDL_GameController*>(c), motor(low), motor(high), Uint32(std::max(ms, 0))) == 0)
+            took = true;
+    if (took) ++rumbles_;
+    return took;
+}
+
 bool Input::GetButton(PadButton b) const { return buttons_[int(b)]; }
 bool Input::GetButtonDown(PadButton b) const { return buttonsPressed_[int(b)]; }
 float Input::GetAxis(PadAxis a) const { return axes_[int(a)]; }
@@ -73,6 +182,9 @@ void Input::InjectKey(std::string_view name, bool down) {
 void Input::InjectButton(PadButton b, bool down) { injected_.push_back({Injected::Kind::Button, {}, int(b), 0, down}); }
 void Input::InjectAxis(PadAxis a, float value) { injected_.push_back({Injected::Kind::Axis, {}, int(a), value, false}); }
 void Input::InjectFocus(bool has) { injected_.push_back({Injected::Kind::Focus, {}, 0, 0, has}); }
+void Input::InjectPad(std::string model, bool connected) {
+    injected_.push_back({Injected::Kind::Pad, std::move(model), 0, 0, connected});
+}
 
 int Input::SubscribeFocus(std::function<void(bool)> handler) {
     int id = nextFocusId_++;
@@ -87,7 +199,10 @@ void Input::UnsubscribeFocus(int id) {
 
 void Input::SetKey(const std::string& name, bool down) {
     if (down) {
-        if (held_.insert(name).second) pressed_.insert(name);
+        if (held_.insert(name).second) {
+            pressed_.insert(name);
+            if (keyDown_.empty()) keyDown_ = Bindings::CanonicalKey(name);
+        }
     } else if (held_.erase(name)) {
         released_.insert(name);
     }
@@ -103,7 +218,10 @@ void Input::Focus(bool has) {
 void Input::BeginFrame() {
     pressed_.clear();
     released_.clear();
+    keyDown_.clear();
+    consumedPad_.clear();
     std::fill(std::begin(buttonsPressed_), std::end(buttonsPressed_), false);
+    std::copy(std::begin(axes_), std::end(axes_), std::begin(prevAxes_));
     auto queue = std::move(injected_);
     injected_.clear();
     for (auto& e : queue) {
@@ -115,6 +233,12 @@ void Input::BeginFrame() {
                 break;
             case Injected::Kind::Axis: axes_[e.index] = std::clamp(e.value, -1.f, 1.f); break;
             case Injected::Kind::Focus: Focus(e.down); break;
+            case Injected::Kind::Pad:
+                if (e.down) injectedPads_.push_back(e.key);
+                else if (auto it = std::find(injectedPads_.begin(), injectedPads_.end(), e.key); it != injectedPads_.end())
+                    injectedPads_.erase(it);
+                PadChanged(e.down, e.key);
+                break;
         }
     }
     if (pollSdl_) PollSdl();
@@ -169,19 +293,23 @@ void Input::PollSdl() {
             }
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    if (std::find(controllers_.begin(), controllers_.end(), static_cast<void*>(c)) != controllers_.end())
+                        break;  // already open (SDL reports pads present at start-up again)
                     controllers_.push_back(c);
-                    Log::Info("game pad connected: ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+                    std::string model = SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "game controller";
+                    Log::Info("game pad connected: ", model);
+                    PadChanged(true, model);
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED: {
                 SDL_GameController* gone = SDL_GameControllerFromInstanceID(ev.cdevice.which);
                 auto it = std::find(controllers_.begin(), controllers_.end(), static_cast<void*>(gone));
-                if (it != controllers_.end()) {
-                    SDL_GameControllerClose(gone);
-                    controllers_.erase(it);
-                }
-                std::fill(std::begin(buttons_), std::end(buttons_), false);
-                std::fill(std::begin(axes_), std::end(axes_), 0.f);
+                if (it == controllers_.end()) break;
+                std::string model = SDL_GameControllerName(gone) ? SDL_GameControllerName(gone) : "game controller";
+                SDL_GameControllerClose(gone);
+                controllers_.erase(it);
+                Log::Info("game pad disconnected: ", model);
+                PadChanged(false, model);
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:

@@ -1,8 +1,10 @@
-// Keyboard and game-pad state of the current frame, focus notifications, and the queue of SDL
-// events (window, mouse, touch) handed on to the UI. Scripted play injects the same events.
+// Keyboard and game-pad state of the current frame, the bindings of the game's actions to keys
+// and pad inputs, focus and pad connection notifications, and the queue of SDL events (window,
+// mouse, touch) handed on to the UI. Scripted play injects the same events.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,11 +12,10 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/Vector.h"
+#include "engine/platform/Bindings.h"
+#include "engine/platform/PadInput.h"
 
 namespace engine {
-
-enum class PadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
-enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
 // What the platform hands to the pointer-based UI. The UI module implements it.
 class PointerSink {
@@ -46,11 +47,40 @@ public:
     // Some key or pad button went down this frame.
     bool AnyKeyOrButtonDown() const;
 
+    // Actions, through the bindings: held (a key held, or a pad input past half way), went down
+    // this frame, and how far (0..1: 1 for a key, the trigger or stick travel for a pad).
+    // Pad inputs are those of the connected pad's model.
+    enum class Device { Any, Keys, Pad };
+    Bindings& bindings() { return bindings_; }
+    const Bindings& bindings() const { return bindings_; }
+    bool GetAction(std::string_view action, Device device = Device::Any) const;
+    bool GetActionDown(std::string_view action, Device device = Device::Any) const;
+    float GetActionValue(std::string_view action, Device device = Device::Any) const;
+    // The first key (SDL's name) and pad input that went down this frame, for binding them.
+    const std::string& keyDownThisFrame() const { return keyDown_; }
+    std::optional<PadInput> padDownThisFrame() const;
+    // Takes a key press or pad press of this frame away from everything that reads it later in
+    // the frame (an overlay that used it).
+    void ConsumeKeyDown(std::string_view name);
+    void ConsumePadDown(PadInput input);
+
+    // The model name of the pad whose bindings count ("" without a pad).
+    std::string padModel() const;
+    // Connection and disconnection of game pads (true: connected), with the pad's model name.
+    int SubscribePads(std::function<void(bool connected, const std::string& model)> handler);
+    void UnsubscribePads(int id);
+    // Rumbles every connected pad that can (low and high frequency motors 0..1) for ms
+    // milliseconds. Returns whether a pad took it.
+    bool Rumble(float low, float high, int ms);
+    int rumbleCount() const { return rumbles_; }  // requests a pad took (tests, the event log)
+
     // Injection (scripted play, tests); takes effect at the next frame's start.
     void InjectKey(std::string_view name, bool down);
     void InjectButton(PadButton b, bool down);
     void InjectAxis(PadAxis a, float value);
     void InjectFocus(bool hasFocus);
+    // A pad of that model connects (true) or goes (false); an injected pad can rumble.
+    void InjectPad(std::string model, bool connected);
 
     void SetPointerSink(PointerSink* sink) { pointerSink_ = sink; }
     PointerSink* pointerSink() const { return pointerSink_; }
@@ -67,7 +97,7 @@ public:
 
 private:
     struct Injected {
-        enum class Kind { Key, Button, Axis, Focus } kind;
+        enum class Kind { Key, Button, Axis, Focus, Pad } kind;
         std::string key;
         int index = 0;
         float value = 0;
@@ -76,12 +106,22 @@ private:
     void PollSdl();
     void SetKey(const std::string& lowerName, bool down);
     void Focus(bool has);
+    void PadChanged(bool connected, const std::string& model);
+    float PadValue(PadInput in) const;
+    float PrevPadValue(PadInput in) const;
 
     bool pollSdl_;
     std::set<std::string> held_, pressed_, released_;
     bool buttons_[int(PadButton::Count)] = {};
     bool buttonsPressed_[int(PadButton::Count)] = {};
     float axes_[int(PadAxis::Count)] = {};
+    float prevAxes_[int(PadAxis::Count)] = {};
+    Bindings bindings_;
+    std::string keyDown_;
+    std::vector<PadInput> consumedPad_;
+    std::vector<std::string> injectedPads_;
+    std::vector<std::pair<int, std::function<void(bool, const std::string&)>>> padHandlers_;
+    int rumbles_ = 0;
     std::vector<Injected> injected_;
     std::vector<void*> controllers_;
     PointerSink* pointerSink_ = nullptr;

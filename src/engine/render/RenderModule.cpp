@@ -49,7 +49,19 @@ bool RenderModule::CreateWindowed(const RenderSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    // A remembered position counts only while some display still shows the window's top left.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (s.x && s.y) {
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(d, &r) == 0 && *s.x >= r.x && *s.x < r.x + r.w && *s.y >= r.y && *s.y < r.y + r.h) {
+                x = *s.x;
+                y = *s.y;
+            }
+        }
+    }
+    windowed_ = {x, y, s.width, s.height, x != int(SDL_WINDOWPOS_CENTERED)};
+    window_ = SDL_CreateWindow(s.title.c_str(), x, y, s.width, s.height, flags);
     if (!window_) {
         Log::Warning("cannot open a window (", SDL_GetError(), "): drawing off-screen");
         return false;
@@ -290,8 +302,21 @@ void RenderModule::OnWindowResized() {
     if (window_) Log::Debug("window resized to ", int(outputSize().x), "x", int(outputSize().y));
 }
 
+bool RenderModule::WindowedBounds(WindowBounds& out) const {
+    if (!window_) return false;
+    if (fullscreen_) {
+        out = windowed_;
+        return true;
+    }
+    SDL_GetWindowPosition(window_, &out.x, &out.y);
+    SDL_GetWindowSize(window_, &out.width, &out.height);
+    out.placed = true;
+    return true;
+}
+
 void RenderModule::ToggleFullscreen() {
     if (!window_) return;
+    if (!fullscreen_) WindowedBounds(windowed_);
     Uint32 flag = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, flag) != 0) {
         Log::Warning("cannot switch fullscreen: ", SDL_GetError());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct RenderSettings {
     bool resizable = true;
     bool highDpi = true;         // draw at the display's full pixel resolution
     bool fullscreen = false;
+    std::optional<int> x, y;     // window position; none: centred
 
     static RenderSettings Headless(int width = 1280, int height = 720) {
         RenderSettings s;
@@ -60,6 +62,13 @@ public:
     void OnWindowResized();
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // Where the window is and how big, when not fullscreen (in fullscreen: as it was before);
+    // false without a window.
+    struct WindowBounds {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool placed = true;  // false: the position is not known (a window opened fullscreen, centred)
+    };
+    bool WindowedBounds(WindowBounds& out) const;
 
     // Saves the last rendered frame as PNG; false (and a log line) when it cannot.
     bool Screenshot(const std::string& path);
@@ -108,6 +117,7 @@ private:
     std::unique_ptr<Graphics> graphics_;
     bool videoInit_ = false;
     bool fullscreen_ = false;
+    WindowBounds windowed_;  // the bounds to return to from fullscreen
     bool rendered_ = false;
 
     std::vector<Renderer*> renderers_;
