@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <random>
-#include "app/WindowConventions.h"
 
+#include "app/HelpOverlay.h"
+#include "app/WindowConventions.h"
 #include "content/ContentLibrary.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
@@ -19,10 +20,12 @@
 #include "game/GameBindings.h"
 #include "game/GameController.h"
 #include "game/GameSetup.h"
+#include "game/PadConnection.h"
 #include "state/GameEvents.h"
 #include "state/ScreenNames.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
+#include "vehicle/PadRumble.h"
 
 namespace app {
 
@@ -168,6 +171,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     if (options_.headless) ui_->SetScreenSize({float(options_.width), float(options_.height)});
     if (!options_.render) ui_->layoutEveryFrame = false;
     window_ = &a.AddModule<WindowConventions>(*input_, options_.headless ? nullptr : render_, *settings_);
+    help_ = &a.AddModule<HelpOverlay>(*input_, render_);
     a.AddModule<MenuNavigation>(*input_, *ui_);
     os_ = &a.AddModule<OsServices>();
     a.AddModule<HttpClient>();
@@ -178,6 +182,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     input_->onResize = [this](int, int) {
         if (render_) render_->OnWindowResized();
     };
+    a.AddModule<game::PadConnection>(*input_);
+    a.AddModule<PadRumble>(*input_);
     if (options_.autoplay) a.AddModule<AutoplayModule>();
     if (options_.startLevel > 0) a.AddModule<DirectStart>(options_.startLevel, options_.startCar);
     if (options_.headless) {

@@ -26,6 +26,7 @@ class TweenModule;
 namespace app {
 
 class WindowConventions;
+class HelpOverlay;
 
 struct HostOptions {
     bool headless = true;            // manual clock, off-screen software renderer, null audio
@@ -64,6 +65,7 @@ public:
     engine::StorageModule* storage() const { return storage_; }
     engine::Settings* settings() const { return settings_; }
     WindowConventions* window() const { return window_; }
+    HelpOverlay* help() const { return help_; }
 
     // Loads the start scene (the preloader, then the main menu). False when it is missing.
     bool Boot();
@@ -86,6 +88,7 @@ private:
     engine::TweenModule* tweens_ = nullptr;
     engine::Settings* settings_ = nullptr;
     WindowConventions* window_ = nullptr;
+    HelpOverlay* help_ = nullptr;
     std::unique_ptr<engine::PointerSink> pointers_;
 };
 

@@ -28,7 +28,7 @@ void DeclareBindings(engine::Bindings& b) {
     b.Declare(std::string(action::MenuSelect), "Select", menu, {"Return", "Keypad Enter"}, {PadInput::Of(PadButton::A)});
     b.Declare(std::string(action::MenuBack), "Back", menu, {"Escape"}, {PadInput::Of(PadButton::B)});
     b.Declare(std::string(action::Pause), "Pause / resume", always, {"P"}, {PadInput::Of(PadButton::Start)});
-    b.Declare(std::string(action::Help), "Help (this list)", always, {"F1"}, {PadInput::Of(PadButton::Back)});
+    b.Declare(std::string(action::Help), "Help (this list of controls)", always, {"F1"}, {PadInput::Of(PadButton::Back)});
 }
 
 }  // namespace game

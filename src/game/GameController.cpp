@@ -308,6 +308,7 @@ const CommandHandler kCommands[] = {
     {command::ToGarage, [](GameController& gc) { gc.ShowScreen(screen::Garage, true); }},
     {command::ToGameMode, [](GameController& gc) { gc.ShowScreen(screen::GameMode, true); }},
     {command::ToLevel, [](GameController& gc) { gc.ShowScreen(screen::Level, true); }},
+    {command::ToControls, [](GameController& gc) { gc.ShowScreen(screen::Controls, true); }},
     {command::PlayGame, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},
     {command::ResetLevel, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},
     {command::NextLevel, [](GameController& gc) { gc.InitiateGame(gc.currentLevel); }},

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "ui/ClickButton.h"
 #include "game/GameController.h"
+#include "ui/ControlsScreen.h"
 #include "game/Kesh_PreloadingScreen.h"
 #include "game/LoadingScreen.h"
 #include "game/PreloaderDots.h"
@@ -61,7 +62,7 @@ const ScreenBuilder kScreens[] = {
     screens::BuildTitleScreen, screens::BuildInstructionScreen, screens::BuildGarageScreen,
     screens::BuildGameModeScreen, screens::BuildLevelScreen, screens::BuildGameScreen,
     screens::BuildPauseScreen, screens::BuildWinScreen, screens::BuildCongratulationsScreen,
-    screens::BuildLostScreen,
+    screens::BuildLostScreen, ControlsScreen::Build,
 };
 
 bool BuildStart(engine::Scene& scene) {

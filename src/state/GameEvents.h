@@ -45,6 +45,12 @@ inline constexpr const char* GhostHidden = "ghost_hidden";
 inline constexpr const char* GhostRun = "ghost_run";
 inline constexpr const char* GhostSaved = "ghost_saved";
 
+// Desktop: game pads, help, bindings
+inline constexpr const char* Pad = "pad";
+inline constexpr const char* Rumble = "rumble";
+inline constexpr const char* Help = "help";
+inline constexpr const char* Bindings = "bindings";
+
 // Scripted play
 inline constexpr const char* Script = "script";
 

@@ -15,6 +15,7 @@ inline constexpr const char* Pause = "PauseScreen";
 inline constexpr const char* Win = "WinScreen";
 inline constexpr const char* Congratulations = "CongratulationsScreen";  // the last level won
 inline constexpr const char* Lost = "LostScreen";
+inline constexpr const char* Controls = "ControlsScreen";  // key and pad bindings
 
 }  // namespace screen
 
@@ -34,5 +35,6 @@ inline constexpr const char* Walkthrough = "WalkthroughButton";
 inline constexpr const char* PlayMore = "PlayMoreButton";
 inline constexpr const char* Facebook = "FacebookButton";
 inline constexpr const char* Exit = "ExitButton";
+inline constexpr const char* ToControls = "toControlsScreenButton";
 
 }  // namespace command

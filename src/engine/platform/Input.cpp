@@ -130,6 +130,15 @@ void Input::ConsumePadDown(PadInput in) {
         buttonsPressed_[in.index] = false;
 }
 
+void Input::ConsumeAllDown() {
+    pressed_.clear();
+    keyDown_.clear();
+    std::fill(std::begin(buttonsPressed_), std::end(buttonsPressed_), false);
+    std::copy(std::begin(axes_), std::end(axes_), std::begin(prevAxes_));
+}
+
+void Input::CapturePress(PressHandler handler) { capture_ = std::move(handler); }
+
 std::string Input::padModel() const {
     if (!controllers_.empty()) {
         const char* n = SDL_GameControllerName(static_cast<SDL_GameController*>(controllers_.front()));
@@ -242,6 +251,16 @@ void Input::BeginFrame() {
         }
     }
     if (pollSdl_) PollSdl();
+    if (capture_) {
+        std::string key = keyDown_;
+        std::optional<PadInput> pad = padDownThisFrame();
+        if (key.empty() && !pad) return;
+        ConsumeAllDown();
+        PressHandler handler = std::move(capture_);
+        capture_ = nullptr;
+        // Waiting on, unless the handler took the press or armed another capture.
+        if (!handler(key, pad) && !capture_) capture_ = std::move(handler);
+    }
 }
 
 void Input::PollSdl() {

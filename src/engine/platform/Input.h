@@ -63,6 +63,16 @@ public:
     // the frame (an overlay that used it).
     void ConsumeKeyDown(std::string_view name);
     void ConsumePadDown(PadInput input);
+    // Takes every press of this frame away (keys, buttons, sticks): what is held stays held.
+    void ConsumeAllDown();
+
+    // The next key or pad press goes to handler alone, and nothing else sees it (the Controls
+    // screen binding it). key: SDL's name or ""; pad: the pad input or none. The handler returns
+    // false to keep waiting for another press.
+    using PressHandler = std::function<bool(const std::string& key, std::optional<PadInput> pad)>;
+    void CapturePress(PressHandler handler);
+    void CancelCapture() { capture_ = nullptr; }
+    bool capturing() const { return bool(capture_); }
 
     // The model name of the pad whose bindings count ("" without a pad).
     std::string padModel() const;
@@ -122,6 +132,7 @@ private:
     std::vector<std::string> injectedPads_;
     std::vector<std::pair<int, std::function<void(bool, const std::string&)>>> padHandlers_;
     int rumbles_ = 0;
+    PressHandler capture_;
     std::vector<Injected> injected_;
     std::vector<void*> controllers_;
     PointerSink* pointerSink_ = nullptr;

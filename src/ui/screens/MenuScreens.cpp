@@ -33,6 +33,7 @@ GameObject* BuildTitleScreen(GameObject* canvas) {
     // Help and links along the bottom corners, the way out at the top right.
     L::RoundButton(s, command::ToInstruction, "?", "How to play", {0.f, 0.f}, {62, 62}, Style::Accent, 58);
     L::RoundButton(s, command::Walkthrough, ">", "Walkthrough", {0.f, 0.f}, {172, 62}, Style::Accent, 58);
+    L::RoundButton(s, command::ToControls, "K", "Controls", {0.f, 0.f}, {282, 62}, Style::Accent, 58);
     L::RoundButton(s, command::PlayMore, "+", "More games", {1.f, 0.f}, {-172, 62}, Style::Secondary, 58);
     L::RoundButton(s, command::Facebook, "f", "Follow us", {1.f, 0.f}, {-62, 62}, Style::Secondary, 58);
     // Out of the arrows' way: quitting is a deliberate tap (or Escape twice).

@@ -1,0 +1,149 @@
+#include "ui/ControlsScreen.h"
+
+#include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Settings.h"
+#include "engine/ui/Text.h"
+#include "state/GameEvents.h"
+#include "state/ScreenNames.h"
+#include "ui/screens/ScreenLayout.h"
+
+using engine::GameObject;
+using engine::TextAnchor;
+using L = ScreenLayout;
+using Style = ScreenLayout::ButtonStyle;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out.empty() ? "-" : out;
+}
+
+void SetLabel(GameObject* screen, const std::string& button, const std::string& text) {
+    GameObject* b = screen ? screen->FindDeep(button) : nullptr;
+    GameObject* label = b ? b->Find("Label") : nullptr;
+    if (auto* t = label ? label->GetComponent<engine::Text>() : nullptr) t->text = text;
+}
+
+}  // namespace
+
+GameObject* ControlsScreen::Build(GameObject* canvas) {
+    GameObject* s = L::Screen(canvas, screen::Controls);
+    L::Scenery(s);
+    L::Header(s, "CONTROLS");
+    L::BackButton(s);
+    L::Panel(s, "Panel", {0.5f, 0.5f}, {980, 505}, {0, -42});
+    GameObject* panel = s->Find("Panel");
+    L::Label(panel, "Hint", "Select a cell, then press the key or the pad input for it. Escape cancels.", 15,
+             {0.5f, 1.f}, {900, 24}, {0, -18}, TextAnchor::MiddleCenter, false, L::Palette::textSoft);
+    // Three columns (left edges): the action, its keys, its pad inputs.
+    constexpr float xAction = 30, xKey = 330, xPad = 650, cellW = 300, rowH = 29;
+    float y = -46;
+    L::Label(panel, "ActionHead", "ACTION", 15, {0.f, 1.f}, {270, 24}, {xAction, y}, TextAnchor::MiddleLeft).color =
+        L::Palette::gold;
+    L::Label(panel, "KeyHead", "KEYBOARD", 15, {0.f, 1.f}, {cellW, 24}, {xKey, y}).color = L::Palette::gold;
+    L::Label(panel, "PadHead", "GAME PAD", 15, {0.f, 1.f}, {cellW, 24}, {xPad, y}).color = L::Palette::gold;
+    y -= rowH;
+    if (engine::Input* input = engine::Input::Current())
+        for (auto& a : input->bindings().actions()) {
+            L::Label(panel, "Action:" + a.name, a.label, 16, {0.f, 1.f}, {270, rowH}, {xAction, y}, TextAnchor::MiddleLeft,
+                     false);
+            L::Button(panel, kBindKey + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xKey, y}, Style::Dark, 15);
+            L::Button(panel, kBindPad + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xPad, y}, Style::Dark, 15);
+            y -= rowH;
+        }
+    L::Button(s, kReset, "DEFAULTS", {1.f, 1.f}, {190, 50}, {-120, -26}, Style::Danger, 20);
+    s->AddComponent<ControlsScreen>();
+    return s;
+}
+
+void ControlsScreen::OnShow() {
+    StopCapture();
+    Refresh();
+}
+
+void ControlsScreen::OnHide() { StopCapture(); }
+
+bool ControlsScreen::OnCommand(const std::string& command) {
+    if (command == kReset) {
+        StopCapture();
+        if (auto* input = engine::Input::Current()) input->bindings().ResetToDefaults();
+        engine::EventLog::Emit(events::Bindings, {{"reset", true}});
+        Save();
+        Refresh();
+        return true;
+    }
+    for (bool pad : {false, true}) {
+        const std::string prefix = pad ? kBindPad : kBindKey;
+        if (command.rfind(prefix, 0) == 0) {
+            StartCapture(command.substr(prefix.size()), pad);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ControlsScreen::StartCapture(const std::string& action, bool pad) {
+    engine::Input* input = engine::Input::Current();
+    if (!input || !input->bindings().Find(action)) return;
+    StopCapture();
+    capturing = action;
+    capturingPad = pad;
+    Refresh();
+    engine::Ref<ControlsScreen> self(this);
+    input->CapturePress([self, action, pad](const std::string& key, std::optional<engine::PadInput> padInput) {
+        ControlsScreen* screen = self.get();
+        engine::Input* in = engine::Input::Current();
+        if (!screen || !in) return true;
+        if (key == "Escape") {  // cancels, in either mode
+            screen->StopCapture();
+            screen->Refresh();
+            return true;
+        }
+        bool bound = false;
+        if (!pad && !key.empty()) bound = in->bindings().BindKey(action, key);
+        else if (pad && padInput) bound = in->bindings().BindPad(action, in->padModel(), *padInput);
+        if (!bound) return false;  // not for this cell: keep waiting
+        engine::EventLog::Emit(events::Bindings, {{"action", action},
+                                            {pad ? "pad" : "key", pad ? padInput->Name() : key},
+                                            {"model", pad ? in->padModel() : std::string()}});
+        screen->capturing.clear();
+        screen->Save();
+        screen->Refresh();
+        return true;
+    });
+}
+
+void ControlsScreen::StopCapture() {
+    if (!capturing.empty())
+        if (auto* input = engine::Input::Current()) input->CancelCapture();
+    capturing.clear();
+}
+
+void ControlsScreen::Save() {
+    auto* input = engine::Input::Current();
+    auto* settings = engine::Settings::Current();
+    if (input && settings) settings->Save(input->bindings());
+}
+
+void ControlsScreen::Refresh() {
+    engine::Input* input = engine::Input::Current();
+    if (!input) return;
+    GameObject* s = &gameObject();
+    const std::string model = input->padModel();
+    if (GameObject* head = s->FindDeep("PadHead"))
+        if (auto* t = head->GetComponent<engine::Text>()) t->text = model.empty() ? "GAME PAD" : "PAD: " + model;
+    for (auto& a : input->bindings().actions()) {
+        std::vector<std::string> pad;
+        for (auto& in : input->bindings().Pad(a.name, model)) pad.push_back(in.Label());
+        const bool waitKey = capturing == a.name && !capturingPad, waitPad = capturing == a.name && capturingPad;
+        SetLabel(s, kBindKey + a.name, waitKey ? "press a key..." : Join(a.keys));
+        SetLabel(s, kBindPad + a.name, waitPad ? "press on the pad..." : Join(pad));
+    }
+}
+
+void ControlsScreen::ListFields(engine::Fields& f) const { f("capturing", capturing)("capturingPad", capturingPad); }
