@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "state/GameEvents.h"
 #include "state/ScreenNames.h"
+#include "ui/MenuFocus.h"
 #include "ui/screens/ScreenLayout.h"
 
 using engine::GameObject;
@@ -48,15 +49,18 @@ GameObject* ControlsScreen::Build(GameObject* canvas) {
     L::Label(panel, "KeyHead", "KEYBOARD", 15, {0.f, 1.f}, {cellW, 24}, {xKey, y}).color = L::Palette::gold;
     L::Label(panel, "PadHead", "GAME PAD", 15, {0.f, 1.f}, {cellW, 24}, {xPad, y}).color = L::Palette::gold;
     y -= rowH;
+    GameObject* first = nullptr;
     if (engine::Input* input = engine::Input::Current())
         for (auto& a : input->bindings().actions()) {
             L::Label(panel, "Action:" + a.name, a.label, 16, {0.f, 1.f}, {270, rowH}, {xAction, y}, TextAnchor::MiddleLeft,
                      false);
-            L::Button(panel, kBindKey + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xKey, y}, Style::Dark, 15);
+            GameObject* key = L::Button(panel, kBindKey + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xKey, y}, Style::Dark, 15);
+            if (!first) first = key;
             L::Button(panel, kBindPad + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xPad, y}, Style::Dark, 15);
             y -= rowH;
         }
     L::Button(s, kReset, "DEFAULTS", {1.f, 1.f}, {190, 50}, {-120, -26}, Style::Danger, 20);
+    MenuFocus::Attach(s, first, command::ToTitle);  // arrows start on the first cell; back goes home
     s->AddComponent<ControlsScreen>();
     return s;
 }
@@ -99,7 +103,9 @@ void ControlsScreen::StartCapture(const std::string& action, bool pad) {
         ControlsScreen* screen = self.get();
         engine::Input* in = engine::Input::Current();
         if (!screen || !in) return true;
-        if (key == "Escape") {  // cancels, in either mode
+        // Escape cancels in either mode, and so does a pad press while a key is awaited (a player
+        // on the pad alone is never stuck).
+        if (key == "Escape" || (!pad && key.empty() && padInput)) {
             screen->StopCapture();
             screen->Refresh();
             return true;

@@ -1,5 +1,5 @@
 // The Controls screen: every action with the key and the game-pad input it is bound to. Click
-// (or select) a key or pad cell and press the key or pad input to bind; Escape cancels. "Reset"
+// (or select) a key or pad cell and press the key or pad input to bind; Escape cancels. "Defaults"
 // brings back the defaults. Every change is written to the settings file at once.
 #pragma once
 

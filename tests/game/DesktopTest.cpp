@@ -10,6 +10,7 @@
 #include "engine/ui/UIModule.h"
 #include "game/GameBindings.h"
 #include "state/ScreenNames.h"
+#include "ui/ControlsScreen.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
@@ -132,6 +133,37 @@ TEST_F(Desktop, HelpListsTheBindingsAsTheyAreNowOnEveryScreen) {
     Key("F1");
     EXPECT_FALSE(help.visible());
     EXPECT_TRUE(gc().isGamePaused());
+}
+
+TEST_F(Desktop, ControlsScreenBindsPadInputsPerModelAndResets) {
+    input().InjectPad("Pad One", true);
+    game->Step();
+    ASSERT_TRUE(Click(command::ToControls));
+    ASSERT_TRUE(Click("bindPad:nitro"));
+    game->Step();
+    Key("N");  // a key is not a pad input: still waiting
+    auto* screen = game->Screen(screen::Controls)->GetComponent<ControlsScreen>();
+    EXPECT_EQ(screen->capturing, "nitro");
+    input().InjectButton(engine::PadButton::Y, true);
+    game->Step();
+    input().InjectButton(engine::PadButton::Y, false);
+    game->Step();
+    EXPECT_EQ(screen->capturing, "");
+    auto& b = input().bindings();
+    EXPECT_EQ(b.Pad("nitro", "Pad One"), std::vector{engine::PadInput::Of(engine::PadButton::Y)});
+    EXPECT_EQ(b.Pad("nitro", "Pad Two"), (std::vector{engine::PadInput::Of(engine::PadButton::A),
+                                                       engine::PadInput::Of(engine::PadButton::X)}));
+    EXPECT_TRUE(game->Shown(screen::Controls));  // the press went to the binding, not the menus
+
+    ASSERT_TRUE(Click("bindKey:throttle"));
+    game->Step();
+    Key("Escape");  // cancels, and is not the back key
+    EXPECT_EQ(screen->capturing, "");
+    EXPECT_EQ(b.Keys("throttle"), (std::vector<std::string>{"Up", "W"}));
+    EXPECT_NE(game->host->os()->toastText(), "Tap again to exit");
+
+    ASSERT_TRUE(Click(ControlsScreen::kReset));
+    EXPECT_EQ(b.Pad("nitro", "Pad One"), b.Pad("nitro"));
 }
 
 TEST_F(Desktop, TheCursorHidesWhileDrivingOnly) {
