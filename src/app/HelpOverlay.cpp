@@ -13,16 +13,6 @@
 
 namespace app {
 
-namespace {
-
-std::string Join(const std::vector<std::string>& parts) {
-    std::string out;
-    for (auto& p : parts) out += (out.empty() ? "" : ", ") + p;
-    return out.empty() ? "-" : out;
-}
-
-}  // namespace
-
 HelpOverlay::HelpOverlay(engine::Input& input, engine::RenderModule* render) : input_(input), render_(render) {
     // Above the screens, below the system's notices.
     if (render_) overlayId_ = render_->AddOverlay(900000, [this](engine::Graphics& g) { Draw(g); });
@@ -59,11 +49,8 @@ void HelpOverlay::BeginFrame() {
 std::vector<HelpOverlay::Row> HelpOverlay::Rows() const {
     std::vector<Row> rows;
     const std::string model = input_.padModel();
-    for (auto& a : input_.bindings().actions()) {
-        std::vector<std::string> pad;
-        for (auto& in : input_.bindings().Pad(a.name, model)) pad.push_back(in.Label());
-        rows.push_back({a.label, Join(a.keys), Join(pad)});
-    }
+    const engine::Bindings& b = input_.bindings();
+    for (auto& a : b.actions()) rows.push_back({a.label, b.KeysText(a.name), b.PadText(a.name, model)});
     rows.push_back({"Fullscreen", "F11, Alt+Enter", "-"});
     return rows;
 }

@@ -18,12 +18,6 @@ using Style = ScreenLayout::ButtonStyle;
 
 namespace {
 
-std::string Join(const std::vector<std::string>& parts) {
-    std::string out;
-    for (auto& p : parts) out += (out.empty() ? "" : ", ") + p;
-    return out.empty() ? "-" : out;
-}
-
 void SetLabel(GameObject* screen, const std::string& button, const std::string& text) {
     GameObject* b = screen ? screen->FindDeep(button) : nullptr;
     GameObject* label = b ? b->Find("Label") : nullptr;
@@ -143,12 +137,11 @@ void ControlsScreen::Refresh() {
     const std::string model = input->padModel();
     if (GameObject* head = s->FindDeep("PadHead"))
         if (auto* t = head->GetComponent<engine::Text>()) t->text = model.empty() ? "GAME PAD" : "PAD: " + model;
-    for (auto& a : input->bindings().actions()) {
-        std::vector<std::string> pad;
-        for (auto& in : input->bindings().Pad(a.name, model)) pad.push_back(in.Label());
+    const engine::Bindings& b = input->bindings();
+    for (auto& a : b.actions()) {
         const bool waitKey = capturing == a.name && !capturingPad, waitPad = capturing == a.name && capturingPad;
-        SetLabel(s, kBindKey + a.name, waitKey ? "press a key..." : Join(a.keys));
-        SetLabel(s, kBindPad + a.name, waitPad ? "press on the pad..." : Join(pad));
+        SetLabel(s, kBindKey + a.name, waitKey ? "press a key..." : b.KeysText(a.name));
+        SetLabel(s, kBindPad + a.name, waitPad ? "press on the pad..." : b.PadText(a.name, model));
     }
 }
 

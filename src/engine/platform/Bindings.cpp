@@ -74,6 +74,22 @@ const std::vector<PadInput>& Bindings::Pad(std::string_view action, std::string_
     return kNoPad;
 }
 
+namespace {
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out.empty() ? "-" : out;
+}
+}  // namespace
+
+std::string Bindings::KeysText(std::string_view action) const { return Joined(Keys(action)); }
+
+std::string Bindings::PadText(std::string_view action, std::string_view model) const {
+    std::vector<std::string> labels;
+    for (auto& in : Pad(action, model)) labels.push_back(in.Label());
+    return Joined(labels);
+}
+
 bool Bindings::Clash(const Action& a, const Action& b) const {
     if (&a == &b) return false;
     return a.group == b.group || a.group == kEverywhere || b.group == kEverywhere;
@@ -189,7 +205,9 @@ void Bindings::FromJson(const nlohmann::json& j, std::vector<std::string>& warni
                         if (!in) warnings.push_back("bindings: pad " + model + ": " + name + ": " + v.dump() + " is no pad input");
                         else if (std::find(inputs.begin(), inputs.end(), *in) == inputs.end()) inputs.push_back(*in);
                     }
-                    auto it = std::find_if(map->actions.begin(), map->actions.end(), [&](auto& e) { return e.first == name; });
+                    // (a structured binding is not captured by lambdas on every compiler)
+                    const std::string& action = name;
+                    auto it = std::find_if(map->actions.begin(), map->actions.end(), [&](auto& e) { return e.first == action; });
                     if (it != map->actions.end()) it->second = std::move(inputs);
                     else map->actions.emplace_back(name, std::move(inputs));
                 }

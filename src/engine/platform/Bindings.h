@@ -39,6 +39,11 @@ public:
     const std::vector<std::string>& Keys(std::string_view action) const;
     const std::vector<PadInput>& Pad(std::string_view action, std::string_view model = {}) const;
 
+    // What a player reads: the keys ("Up, W") and the pad inputs ("right trigger") of an
+    // action, "-" for none.
+    std::string KeysText(std::string_view action) const;
+    std::string PadText(std::string_view action, std::string_view model = {}) const;
+
     // Binds one key to an action in place of its keys (the Controls screen's "press a key"); the
     // key is taken off the other actions it would clash with. False for an unknown action or key.
     bool BindKey(std::string_view action, std::string_view key);

@@ -57,7 +57,7 @@ TEST(Settings, RoundTripKeepsWindowBindingsAndFieldsOfOtherVersions) {
 }
 
 TEST(Settings, ADamagedFileIsSetAsideAndTheDefaultsStay) {
-    for (const std::string text : {std::string("{\"window\": {\"width\": 16"), std::string("[1, 2]"), std::string("\xff\xfe"),
+    for (const std::string& text : {std::string("{\"window\": {\"width\": 16"), std::string("[1, 2]"), std::string("\xff\xfe"),
                                    std::string(Settings::kMaxFileBytes + 1, ' ')}) {
         testsupport::TempDir tmp;
         auto file = tmp.path / "settings.json";
