@@ -518,9 +518,9 @@ void GameController::StartRecording() {
         if (auto* rep = FindInCar<GhostMovementReplayController>(*playerGhost)) rep->Play();
 }
 
-void GameController::StopRecording() {
+void GameController::StopRecording(bool reachedFinish) {
     if (player)
-        if (auto* rec = FindInCar<GhostMovementRecordController>(*player)) rec->Stop();
+        if (auto* rec = FindInCar<GhostMovementRecordController>(*player)) rec->Stop(reachedFinish);
 }
 
 void GameController::LevelPass(float delay) {
@@ -538,7 +538,7 @@ void GameController::GameOver(float delay) {
 engine::Routine GameController::ShowResultsWait(bool win, float delay) {
     ResetLevel();
     // The run is over: the recording ends here so the result screens show its time and score.
-    StopRecording();
+    StopRecording(win);
     co_await engine::WaitSeconds(delay);
     ShowResults(win);
 }

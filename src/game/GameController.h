@@ -143,7 +143,7 @@ private:
     static bool WriteDataFile(const std::string& filename, const engine::NrbfGraph& graph);
     static std::optional<engine::NrbfGraph> ReadDataFile(const std::string& filename);
     void LoadStoredProgress();
-    void StopRecording();
+    void StopRecording(bool reachedFinish);
     // Hides a shown screen, after its behaviour has left it.
     void Hide(engine::GameObject& screen);
 

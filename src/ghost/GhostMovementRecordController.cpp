@@ -104,7 +104,7 @@ bool GhostMovementRecordController::StoreScoreGhost(GameController& gc, int inde
     return ok;
 }
 
-bool GhostMovementRecordController::Stop() {
+bool GhostMovementRecordController::Stop(bool reachedFinish) {
     if (!running) return true;
     SavePositionRotation();
     running = false;
@@ -121,16 +121,17 @@ bool GhostMovementRecordController::Stop() {
             gc->bestRunTime = timeGhost ? timeGhost->best : 0;
             gc->runTime = runTime;
             // A tie is not a new best. A stored best that is not a number never holds a run back.
-            if (timeGhost && !std::isnan(timeGhost->best) && !(runTime < timeGhost->best)) break;
+            if (!reachedFinish || (timeGhost && !std::isnan(timeGhost->best) && !(runTime < timeGhost->best))) break;
             ok = StoreTimeGhost(*gc, i);
             break;
         case gameModes::Score:
             gc->bestScore = scoreGhost ? RoundScore(scoreGhost->best) : 0;
             gc->score += runScore;
-            if (scoreGhost && !(gc->score > RoundScore(scoreGhost->best))) break;
+            if (!reachedFinish || (scoreGhost && !(gc->score > RoundScore(scoreGhost->best)))) break;
             ok = StoreScoreGhost(*gc, i);
             break;
         case gameModes::Race:
+            if (!reachedFinish) break;
             if (!timeGhost) {
                 gc->runTime = runTime;
                 ok = StoreTimeGhost(*gc, i) && ok;
@@ -146,7 +147,7 @@ bool GhostMovementRecordController::Stop() {
                                                                                           : "Race"},
                                               {"runTime", gc->runTime}, {"bestRunTime", gc->bestRunTime},
                                               {"score", gc->score}, {"bestScore", gc->bestScore},
-                                              {"samples", list ? list->size() : 0}});
+                                              {"samples", list ? list->size() : 0}, {"finished", reachedFinish}});
     return ok;
 }
 

@@ -35,9 +35,11 @@ public:
     // Starts a new recording with its first sample.
     void Record();
     // Ends the recording with a last sample and sets the run's values in the game state; a
-    // better run becomes the level's ghost. False when that ghost could not be written to its
-    // file (it is kept in memory all the same). A second call does nothing.
-    bool Stop();
+    // better run becomes the level's ghost. A run that did not reach the finish (the car fell
+    // into a pit or ran out of time) is shown but never stored: a crash is no best time. False
+    // when a new ghost could not be written to its file (it is kept in memory all the same).
+    // A second call does nothing.
+    bool Stop(bool reachedFinish = true);
     void SavePositionRotation();
 
     // Rounds halves to the even neighbour, as scores are rounded; 0 for what is not a number.

@@ -60,12 +60,12 @@ protected:
     engine::GameObject* ghostCar() { return game->app().scenes().Find("CarGhost1", true); }
 
     // Stops a recording whose samples add up to exactly `seconds`.
-    bool StopAfter(float seconds) {
+    bool StopAfter(float seconds, bool finished = true) {
         GhostMovementRecordController& rec = *recorder();
         rec.runTime = seconds;
         rec.startTime = engine::Time::unscaledTime();
         rec.pausedTime = 0;
-        return rec.Stop();
+        return rec.Stop(finished);
     }
 
     void Accelerate() {
@@ -166,6 +166,7 @@ struct StopCase {
     float runTime, bestRunTime;
     int score, bestScore;
     const char* files;  // the files written
+    bool finished = true;  // the run reached the finish
 };
 
 class GhostStop : public GhostRun, public ::testing::WithParamInterface<StopCase> {};
@@ -183,7 +184,7 @@ TEST_P(GhostStop, MeasuresTheRunAndOnlyABetterOneBecomesTheGhost) {
     gc().currentLevel = c.level;
     gc().runTime = gc().bestRunTime = 0;
     EXPECT_EQ(gc().score, 0) << "the run reset clears the score";
-    EXPECT_TRUE(StopAfter(c.run));
+    EXPECT_TRUE(StopAfter(c.run, c.finished));
     EXPECT_FLOAT_EQ(gc().runTime, c.runTime);
     EXPECT_FLOAT_EQ(gc().bestRunTime, c.bestRunTime);
     EXPECT_EQ(gc().score, c.score);
@@ -228,7 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"BetterScoreRun", gameModes::Score, 1, -1, 99.6f, 12.34f, 0, 0, 123, 123, "bscache0"},
         StopCase{"ScoreHalfRoundsToEven", gameModes::Score, 1, -1, 122, 12.25f, 0, 0, 122, 122, ""},
         StopCase{"RaceRunWithoutGhosts", gameModes::Race, 1, -1, -1, 10, 10, 10, 100, 100, "btcache0 bscache0"},
-        StopCase{"RaceRunWithBothGhosts", gameModes::Race, 1, 5, 50, 10, 0, 0, 0, 0, ""}),
+        StopCase{"RaceRunWithBothGhosts", gameModes::Race, 1, 5, 50, 10, 0, 0, 0, 0, ""},
+        // A run that fell into a pit or ran out of time shows its values but is never a ghost.
+        StopCase{"TimeRunEndedShortOfTheFinish", gameModes::Time, 1, 20, -1, 5, 5, 20, 0, 0, "", false},
+        StopCase{"FirstTimeRunEndedShortOfTheFinish", gameModes::Time, 1, -1, -1, 5, 5, 0, 0, 0, "", false},
+        StopCase{"ScoreRunEndedShortOfTheFinish", gameModes::Score, 1, -1, 100, 30, 0, 0, 300, 100, "", false}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GhostRun, AFailedSaveKeepsTheNewGhostInMemory) {
