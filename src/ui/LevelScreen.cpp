@@ -61,6 +61,7 @@ void LevelScreen::UpdateButtons() {
     } else prevEnabled = nextEnabled = true;
     if (prevButton) prevButton->interactable = prevEnabled;
     if (nextButton) nextButton->interactable = nextEnabled;
+    if (pageTxt) pageTxt->text = "PAGE " + std::to_string(visibleScreen) + " / " + std::to_string(totalScreens);
 }
 
 void LevelScreen::OnClick(engine::GameObject* object) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "ui/screens/ScreenBehaviour.h"
 
 class LevelScreen : public engine::ComponentOf<LevelScreen, ScreenBehaviour> {
@@ -24,6 +25,7 @@ public:
     int visibleScreen = 1;
     int totalScreens = 0;
     float screenWidth = 0;  // the holder's width: the distance a page slides
+    engine::Ref<engine::Text> pageTxt;  // "PAGE 2 / 5", when laid out
 
     // Pages by the object's name: "prevButton" or "nextButton".
     void OnClick(engine::GameObject* object);

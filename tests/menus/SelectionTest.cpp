@@ -32,6 +32,7 @@ TEST_F(Selection, OpensOnThePageOfTheCurrentLevel) {
     Open(screen::Level);
     EXPECT_EQ(levels().visibleScreen, 2);
     EXPECT_EQ(levels().totalScreens, 5);
+    EXPECT_EQ(levels().pageTxt->text, "PAGE 2 / 5");
     EXPECT_TRUE(Page(2)->activeSelf());
     EXPECT_FALSE(Page(1)->activeSelf());
     EXPECT_EQ(Page(2)->GetComponent<engine::RectTransform>()->anchoredPosition, engine::Vec2(0, 0));

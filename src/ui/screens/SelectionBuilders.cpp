@@ -145,6 +145,7 @@ GameObject* BuildLevelScreen(GameObject* canvas) {
     MenuFocus::Attach(s, nullptr, command::ToTitle);
     auto& ls = s->AddComponent<LevelScreen>();
     ls.holder = holder;
+    ls.pageTxt = &L::Label(s, "PageTxt", "", 20, {0.5f, 0.5f}, {200, 28}, {0, -10 - holderSize.y / 2 - 30});
     GameObject* prev = L::RoundButton(s, "prevButton", "<", "", {0.5f, 0.5f}, {-holderSize.x / 2 - 48, -10},
                                       Style::Secondary, 60, false);
     GameObject* next = L::RoundButton(s, "nextButton", ">", "", {0.5f, 0.5f}, {holderSize.x / 2 + 48, -10},
