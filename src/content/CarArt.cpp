@@ -39,14 +39,16 @@ std::vector<Shape> CarArt::Wheel(const CarData& car) {
 void CarArt::SetUpFlame(engine::ParticleSystem& f, bool inner) {
     f.playOnAwake = false;
     f.looping = true;
-    f.emissionRate = inner ? 60 : 45;
-    f.maxParticles = 80;
-    f.startLifetime = inner ? engine::FloatRange{0.08f, 0.14f} : engine::FloatRange{0.12f, 0.22f};
-    f.startSpeed = inner ? engine::FloatRange{5, 7} : engine::FloatRange{4, 6};
-    f.startSize = inner ? engine::FloatRange{0.14f, 0.2f} : engine::FloatRange{0.25f, 0.35f};
+    // About two and a half metres of solid flame, most of it clear of the rear wheel: some sixty
+    // pixels behind the car at the widest view.
+    f.emissionRate = inner ? 100 : 80;
+    f.maxParticles = 160;
+    f.startLifetime = inner ? engine::FloatRange{0.15f, 0.25f} : engine::FloatRange{0.25f, 0.4f};
+    f.startSpeed = inner ? engine::FloatRange{8, 10} : engine::FloatRange{7, 9};
+    f.startSize = inner ? engine::FloatRange{0.3f, 0.4f} : engine::FloatRange{0.5f, 0.7f};
     f.endSizeScale = 0.3f;
-    f.startColor = inner ? Color::Hex(0xfff3a0) : Color::Hex(0xff7a1a, 0.9f);
-    f.endColor = inner ? Color::Hex(0xff9a2a, 0) : Color::Hex(0xc0200a, 0);
+    f.startColor = inner ? Color::Hex(0xfff3a0) : Color::Hex(0xff7a1a);
+    f.endColor = inner ? Color::Hex(0xff9a2a, 0.3f) : Color::Hex(0xc0200a, 0.2f);
     f.shape = engine::ParticleShape::Cone;
     f.direction = {-1, 0};
     f.angle = inner ? 6 : 12;

@@ -55,9 +55,10 @@ GameObject* BuildInstructionScreen(GameObject* canvas) {
         const char* text;
     };
     const Row rows[] = {
-        {"GAS / BRAKE", "Hold the pedals at the bottom right to drive, or reverse and brake."},
-        {"TILT", "Lean the car with the arrows at the bottom left, most of all in the air."},
-        {"NITRO", "Tap the flame for a burst of speed while the tank has fuel."},
+        // Keyboard first (a desktop game), then the pad, then the touch buttons.
+        {"GAS / BRAKE", "Up or W / Down or S; the pad's right / left trigger; or the pedals on screen."},
+        {"TILT", "Left or A / Right or D; the left stick; or the arrows. A tap corrects, holding flips."},
+        {"NITRO", "Shift or N; the pad's A or X; or the flame, while the tank has fuel."},
         {"STUNTS", "Full flips and the coins on the road pay money in every mode."},
         {"GARAGE", "Buy new cars and upgrade power, speed, nitro and air control."},
         {"MODES", "Beat the level's race to unlock Time and Score runs against your ghost."},
