@@ -34,8 +34,10 @@ HumanDriver::Hands HumanDriver::Look(CarInput& in) {
         stuckFor_ = 0;
         backUpUntil_ = clock_ + reaction + backUpSeconds;
     }
+    // A moment of doubt: the foot comes off the throttle for a while.
+    if (clock_ >= liftUntil_ && chance(rng_) < liftChance) liftUntil_ = clock_ + reaction + liftSeconds;
     const bool backing = clock_ + reaction < backUpUntil_;
-    h.accel = !backing && chance(rng_) >= liftChance;
+    h.accel = !backing && clock_ + reaction >= liftUntil_;
     h.brake = backing;
 
     // The nose past the limit, in the air or balanced on one wheel: a tap the other way.
@@ -45,7 +47,8 @@ HumanDriver::Hands HumanDriver::Look(CarInput& in) {
         h.noseUp = angle < 0;
         h.tilt = chance(rng_) < longTapChance ? 2 * tapSeconds : tapSeconds;
     }
-    h.nitro = !backing && !offGround && std::fabs(angle) < nitroMaxAngle && v.x > nitroMinSpeed;
+    h.nitro = !backing && h.accel && !offGround && std::fabs(angle) < nitroMaxAngle && v.x > nitroMinSpeed &&
+              chance(rng_) >= nitroMissChance;
     return h;
 }
 
@@ -53,7 +56,9 @@ void HumanDriver::Drive(CarInput& in) {
     clock_ += engine::Time::deltaTime();
     if (clock_ >= nextLook_) {
         pending_ = Look(in);
-        actAt_ = clock_ + reaction;
+        // Some reactions are quicker than others.
+        std::uniform_real_distribution<float> spread(1.f - reactionSpread, 1.f + reactionSpread);
+        actAt_ = clock_ + reaction * spread(rng_);
         nextLook_ += lookEvery;
         if (nextLook_ <= clock_) nextLook_ = clock_ + lookEvery;  // after a long frame
     }

@@ -21,14 +21,17 @@ public:
     void Drive(CarInput& input);
 
     float lookEvery = 0.25f;     // seconds between looks at the car
-    float reaction = 0.25f;      // seconds from a look to the hands acting on it
+    float reaction = 0.25f;      // seconds from a look to the hands acting on it (on average)
+    float reactionSpread = 0.4f; // each reaction is that share quicker or slower at most
     float tapSeconds = 0.25f;    // one tilt tap
     float noseLimit = 35;        // degrees of pitch that call for a tap (in the air or on one wheel)
     float nitroMaxAngle = 10;    // nitro only with the car about level on the ground
     float nitroMinSpeed = 5;     // m/s
     float missChance = 0.12f;    // a look that should have tapped and did not
     float longTapChance = 0.08f; // a tap held twice as long
-    float liftChance = 0.03f;    // the throttle let go for one look
+    float liftChance = 0.02f;    // per look: the throttle let go for liftSeconds
+    float liftSeconds = 1.0f;
+    float nitroMissChance = 0.3f; // a look on the flat that forgets the nitro
     float stuckSeconds = 3;      // barely moving this long: back up
     float backUpSeconds = 1;
 
@@ -48,4 +51,5 @@ private:
     bool tiltUp_ = false;
     float stuckFor_ = 0;
     float backUpUntil_ = 0;
+    float liftUntil_ = 0;
 };
