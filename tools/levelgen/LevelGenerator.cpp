@@ -315,17 +315,16 @@ LevelParams LevelGenerator::ParamsFor(int level) {
     p.rampAngle = 14 + 7 * t;
     p.lip = 2;
     p.coinEvery = 60;
-    // From level 6 the clock is the challenge: the bots' handicap stops shrinking there, and a
-    // player who keeps clear of them still has to drive the best car they could own by then
-    // almost cleanly. The par speeds were measured with the race simulator (mean finish time of
-    // that car with 8 % slack at level 6 shrinking to 3 % at level 30, then nudged level by level
-    // from the measured win rate), so a level's limit must be measured again when its ground changes.
-    static constexpr double kParSpeed[kLevels] = {
-        0.00, 0.00, 0.00, 0.00, 0.00, 19.66, 20.37, 22.33, 23.44, 22.88,
-        26.52, 27.21, 26.40, 27.66, 30.83, 31.95, 31.32, 32.83, 33.96, 31.98,
-        31.73, 32.68, 33.69, 33.52, 33.84, 34.66, 35.14, 34.65, 36.34, 33.32};
-    double par = kParSpeed[level - 1];
-    p.timeLimit = par > 0 ? std::ceil(p.length / par) : 0;
+    // From level 6 the clock is the challenge. The limits are set by the human-like driver
+    // (`ridgeline sim --driver human`) in the car a player could own by then (car
+    // 1 + (level - 1) * 8 / 29, no upgrades): three of its four finish times in 40 races, without
+    // a limit, are within the level's limit. A level's limit must be measured again when its
+    // ground changes.
+    static constexpr int kTimeLimit[kLevels] = {
+        0, 0, 0, 0, 0, 30, 32, 34, 30, 33,
+        34, 36, 38, 39, 40, 42, 43, 45, 49, 51,
+        54, 56, 56, 59, 58, 66, 63, 66, 68, 64};
+    p.timeLimit = kTimeLimit[level - 1];
     p.theme = (level - 1) / 5;
     return p;
 }
