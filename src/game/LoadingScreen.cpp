@@ -37,7 +37,8 @@ engine::Routine LoadingScreen::ShowLoadingScene() {
 engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMode mode) {
     if (GameController::instance) GameController::instance->isLoaded = false;
     auto op = engine::Application::Get().scenes().LoadSceneAsync(level, mode);
-    while (!op->isDone) co_await engine::WaitFrame();
+    // One awaited condition, not a loop of frames: Clang 14 crashes splitting that loop here.
+    co_await engine::WaitUntil([op] { return op->isDone; });
     co_await engine::WaitEndOfFrame();
     // The level flow places the cars meanwhile and says when the last one stands.
     while (!GameController::instance || !GameController::instance->isLoaded) co_await engine::WaitFrame();

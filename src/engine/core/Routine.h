@@ -95,6 +95,7 @@ struct WaitEndOfFrame {
 };
 // Seconds of game time (follows the time scale: stands still while paused).
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -102,6 +103,7 @@ struct WaitSeconds {
 };
 // Seconds of real time (runs through pauses).
 struct WaitRealSeconds {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -109,6 +111,7 @@ struct WaitRealSeconds {
 };
 // Until the condition holds; checked once per frame.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) const {

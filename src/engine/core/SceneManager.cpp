@@ -133,7 +133,8 @@ bool SceneManager::Complete(Pending& p) {
     p.op->progress = 1;
     auto handlers = handlers_;  // a handler may subscribe or unsubscribe
     for (auto& [id, h] : handlers) {
-        bool still = std::any_of(handlers_.begin(), handlers_.end(), [&](auto& x) { return x.first == id; });
+        const auto key = id;  // a copy: Clang 14 cannot capture a structured binding
+        bool still = std::any_of(handlers_.begin(), handlers_.end(), [&](auto& x) { return x.first == key; });
         if (still) h(*raw, p.mode);
     }
     return true;
