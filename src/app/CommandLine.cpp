@@ -11,6 +11,10 @@ namespace app {
 
 namespace {
 
+constexpr double kMinFrameDt = 1e-4;       // s: ten thousand frames a second
+constexpr double kMaxRunSeconds = 360000;  // game time of one run: 100 hours
+constexpr double kMaxFrames = 1e8;         // as many as --frames may ask for
+
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
@@ -54,7 +58,7 @@ Headless runs, tests and tools:
   --demo               a headless demo race (the autopilot drives) that prints how it ended
   --frames N           stop after N frames
   --seconds S          stop after S seconds of game time
-  --fixed-dt DT        frame time of a headless run in seconds (default 1/60)
+  --fixed-dt DT        frame time of a headless run in seconds, 0.0001 to 1 (default 1/60)
   --drive              drive the player's car at full motor speed until the finish (or 300 s)
   --screenshot FILE    write a PNG of the last frame (or of the frame at --screenshot-at)
   --screenshot-at S    take the screenshot at S seconds of game time
@@ -107,6 +111,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                         double d = 0;
                         if (!ParseNumber(v, d) || d < 0 || (!allowZero && d == 0))
                             return std::string(what) + " must be a positive number, got '" + v + "'";
+                        if (d > kMaxRunSeconds)
+                            return std::string(what) + " must be at most " + std::to_string(long(kMaxRunSeconds)) +
+                                   " seconds, got '" + v + "'";
                         dst = d;
                         return std::string();
                     }};
@@ -137,6 +144,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                 double d = 0;
                                 if (!ParseNumber(v, d) || d <= 0 || d > 1)
                                     return "--fixed-dt must be a number of seconds above 0 and at most 1, got '" + v + "'";
+                                if (d < kMinFrameDt)
+                                    return "--fixed-dt must be at least 0.0001 (ten thousand frames a second), got '" + v + "'";
                                 o.fixedDt = d;
                                 return std::string();
                             }}},
@@ -191,6 +200,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.demo || o.drive || o.checkContent) o.headless = o.headless || o.demo || o.checkContent;
     if (o.screenshotAt && o.screenshot.empty()) return fail("--screenshot-at needs --screenshot FILE");
     if (o.drive && !o.level) o.level = 1;
+    // Every run ends: game time is bounded, and so is the number of frames it takes.
+    const double dt = o.fixedDt.value_or(1.0 / 60.0);
+    for (const auto& s : {o.seconds, o.screenshotAt})
+        if (s && *s / dt > kMaxFrames)
+            return fail("--seconds and --screenshot-at may ask for at most " + std::to_string(long(kMaxFrames)) +
+                        " frames of --fixed-dt");
     return r;
 }
 

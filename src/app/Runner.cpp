@@ -42,6 +42,19 @@ HostOptions HostFor(const Options& o) {
     return h;
 }
 
+// A run's files: a screenshot or an event log that could not be written in full fails the run.
+int OutputsWritten(GameHost& host, const Options& o, int code) {
+    if (host.render() && host.render()->failedScreenshots() > 0) {
+        std::fprintf(stderr, "ridgeline: the screenshot %s could not be written\n", o.screenshot.c_str());
+        code = code ? code : 1;
+    }
+    if (host.app().events().writeFailed()) {
+        std::fprintf(stderr, "ridgeline: the event log %s could not be written in full\n", o.events.c_str());
+        code = code ? code : 1;
+    }
+    return code;
+}
+
 int CheckContent() {
     // The game's behaviour types must be known: content attaches them by name.
     {
@@ -105,14 +118,17 @@ int RunWindowed(GameHost& host, const Options& o) {
         float alpha = 1.f - float(std::chrono::duration<double>(nextLogic - Clock::now()).count() * fps);
         if (host.render()) smooth.Render(alpha);  // presents: vsync paces this loop
         if (!shot && !o.screenshot.empty() && ((o.screenshotAt && a.time().time >= *o.screenshotAt) || last)) {
-            host.render()->Screenshot(o.screenshot);
+            if (!host.render()->Screenshot(o.screenshot)) {
+                std::fprintf(stderr, "ridgeline: the screenshot %s could not be written\n", o.screenshot.c_str());
+                return 1;
+            }
             shot = true;
         }
         if (last) break;
         // Without vsync (or a display that does not pace), do not spin faster than ~250 Hz.
         std::this_thread::sleep_for(std::chrono::milliseconds(ran == 0 ? 2 : 0));
     }
-    return a.exitCode();
+    return OutputsWritten(host, o, a.exitCode());
 }
 
 // The headless demo: one whole race with the autopilot driving, told as it ended.
@@ -168,12 +184,12 @@ int Run(const Options& o) {
             std::fprintf(stderr, "ridgeline: %s\n", runner.error().c_str());
             return 1;
         }
-        return host.app().exitCode();
+        return OutputsWritten(host, o, host.app().exitCode());
     }
     if (o.headless) {
         RunFrames(host, o, o.fixedDt.value_or(1.0 / 60.0));
         std::printf("headless run: %ld frames, %.2f s of game time\n", host.app().time().frameCount, host.app().time().time);
-        return host.app().exitCode();
+        return OutputsWritten(host, o, host.app().exitCode());
     }
     return RunWindowed(host, o);
 }

@@ -3,9 +3,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/platform/Input.h"
+
 namespace app {
 
 namespace {
+
+constexpr double kMinFrameDt = 1e-4;  // s: ten thousand frames a second
+constexpr double kMaxFrames = 1e8;    // of one wait
 
 bool Number(const nlohmann::json& v, double& out) {
     if (!v.is_number()) return false;
@@ -28,8 +33,8 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
         }
     if (json.contains("frame_dt")) {
         double dt = 0;
-        if (!Number(json["frame_dt"], dt) || dt <= 0 || dt > 1) {
-            error = "\"frame_dt\" must be a number of seconds above 0 and at most 1";
+        if (!Number(json["frame_dt"], dt) || dt < kMinFrameDt || dt > 1) {
+            error = "\"frame_dt\" must be a number of seconds from 0.0001 to 1";
             return false;
         }
         out.frameDt = dt;
@@ -73,10 +78,12 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
         switch (st.kind) {
             case K::Wait:
                 if (!Number(v, st.seconds) || st.seconds < 0) return fail("\"wait\" needs seconds (a number, 0 or more)");
+                if (st.seconds / out.frameDt > kMaxFrames)
+                    return fail("\"wait\" is more than " + std::to_string(long(kMaxFrames)) + " frames of frame_dt");
                 break;
             case K::WaitFrames: {
                 double f = 0;
-                if (!Number(v, f) || f < 0 || f != std::floor(f) || f > 1e8)
+                if (!Number(v, f) || f < 0 || f != std::floor(f) || f > kMaxFrames)
                     return fail("\"wait_frames\" needs a whole number of frames");
                 st.frames = long(f);
                 break;
@@ -90,6 +97,8 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
             case K::Dump:
                 if (!v.is_string() || v.get<std::string>().empty()) return fail("\"" + action + "\" needs a name");
                 st.text = v.get<std::string>();
+                if ((st.kind == K::KeyDown || st.kind == K::KeyUp) && !engine::Input::IsKeyName(st.text))
+                    return fail("\"" + st.text + "\" is not the name of a key");
                 break;
             case K::TouchDown:
             case K::TouchMove:
@@ -107,7 +116,7 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
                 break;
             }
             case K::Quit:
-                if (!v.is_boolean()) return fail("\"quit\" takes true");
+                if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
                 break;
         }
         if (s.contains("finger") && st.kind != K::TouchDown && st.kind != K::TouchMove && st.kind != K::TouchUp)

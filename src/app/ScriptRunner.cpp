@@ -98,6 +98,8 @@ bool ScriptRunner::RunStep(const ScriptStep& step, size_t index) {
             std::ofstream out(step.text);
             if (!out) return fail("cannot write " + step.text);
             out << DumpState(host_).dump(2) << '\n';
+            out.close();
+            if (!out) return fail("cannot write " + step.text + " in full");
             break;
         }
         case K::Quit: quit_ = true; break;

@@ -1,6 +1,7 @@
 #include "app/Simulator.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,21 @@ bool ParseInt(const std::string& s, long lo, long hi, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out >= lo && out <= hi;
 }
+
+// SIGTERM, SIGINT or SIGHUP asks the simulator to stop: the race being run ends at its next
+// frame, no other starts, and every scratch folder is removed on the way out.
+std::atomic<int> gStopSignal{0};
+
+void OnStopSignal(int signal) { gStopSignal = signal; }
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+bool StopRequested() { return gStopSignal != 0; }
 
 // A folder of its own for each simulated race's saves, removed afterwards.
 struct ScratchFolder {
@@ -228,7 +244,7 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
     double goTime = -1;
     size_t seen = 0;
     bool ended = false;
-    while (!ended && !a.quitRequested() && a.time().time < kRaceLimit + 60) {
+    while (!ended && !StopRequested() && !a.quitRequested() && a.time().time < kRaceLimit + 60) {
         a.Step(dt);
         if (lowestGround > 1e8f && gc->isLoaded)
             if (auto* scene = a.scenes().activeScene())
@@ -302,8 +318,9 @@ bool WriteAll(int fd, const std::string& text) {
 // each result to its pipe as one line "index json".
 [[noreturn]] void RunWorker(const SimOptions& o, std::atomic<int>& next, int out) {
     engine::Log::SetLevel(engine::LogLevel::Error);
-    for (int i = next++; i < o.races; i = next++) {
+    for (int i = next++; i < o.races && !StopRequested(); i = next++) {
         RaceResult r = SimulateRace(o, o.seed + unsigned(i));
+        if (StopRequested()) break;
         if (!WriteAll(out, std::to_string(i) + " " + RaceToJson(r).dump() + "\n")) ::_exit(3);
     }
     ::_exit(0);
@@ -381,8 +398,11 @@ std::vector<RaceResult> SimulateInProcesses(const SimOptions& o, int jobs) {
     char buf[65536];
     while (open > 0) {
         if (::poll(polls.data(), polls.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
+            if (errno != EINTR) break;
+            // Stopped: the workers stop too (each removes its scratch folder) before this returns.
+            if (StopRequested())
+                for (auto& w : workers) ::kill(w.pid, SIGTERM);
+            continue;
         }
         for (size_t k = 0; k < polls.size(); ++k) {
             if (polls[k].fd < 0 || !(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -430,7 +450,7 @@ std::vector<RaceResult> SimulateRaces(const SimOptions& o) {
     if (jobs > 1) return SimulateInProcesses(o, jobs);
     engine::Log::SetLevel(engine::LogLevel::Error);
     std::vector<RaceResult> results(size_t(o.races));
-    for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
+    for (int i = 0; i < o.races && !StopRequested(); ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
     return results;
 }
 
@@ -570,7 +590,12 @@ int RunSimulator(const std::vector<std::string>& args) {
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
+    CatchStopSignals();
     auto results = SimulateRaces(o);
+    if (int signal = gStopSignal) {
+        std::fprintf(stderr, "ridgeline sim: stopped by signal %d (%s); no race results\n", signal, strsignal(signal));
+        return 128 + signal;
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto summary = Summarise(o, results, wall);
     if (o.json) std::printf("%s\n", summary.dump().c_str());

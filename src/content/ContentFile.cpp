@@ -31,6 +31,10 @@ std::optional<nlohmann::json> ContentFile::ParseJson(const std::string& text, co
         auto at = what.find("at line");
         errors.push_back(file + ": bad JSON " + (at == std::string::npos ? what : what.substr(at)));
         return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e999") and the like.
+        errors.push_back(file + ": bad JSON: " + e.what());
+        return std::nullopt;
     }
 }
 

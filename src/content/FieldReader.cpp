@@ -70,7 +70,10 @@ int FieldReader::Integer(const nlohmann::json& obj, std::string_view parent, std
     }
     double d = v->get<double>();
     if (d < min || d > max) {
-        Error(path, std::to_string(int64_t(d)) + " outside " + std::to_string(min) + " to " + std::to_string(max));
+        std::ostringstream s;
+        s.precision(15);
+        s << d << " outside " << min << " to " << max;
+        Error(path, s.str());
         return fallback.value_or(min);
     }
     return int(d);

@@ -49,6 +49,26 @@ void ReadTerrain(FieldReader& r, const nlohmann::json& j, LevelData& level) {
     }
 }
 
+// Coins closer than their size overlap: stacked coins swamp the physics' contact pairs.
+void CheckCoinGaps(FieldReader& r, const LevelData& level) {
+    std::vector<size_t> order(level.coins.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return level.coins[a].position.x < level.coins[b].position.x; });
+    const float gap = LevelParser::kMinCoinGap;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const engine::Vec2 p = level.coins[order[i]].position;
+        for (size_t k = i + 1; k < order.size() && level.coins[order[k]].position.x - p.x < gap; ++k)
+            if ((level.coins[order[k]].position - p).Length() < gap) {
+                std::ostringstream s;
+                s << "two coins less than " << gap << " m apart at (" << p.x << ", " << p.y
+                  << "): coins must not overlap";
+                r.Error("coins", s.str());
+                return;
+            }
+    }
+}
+
 void ReadCoins(FieldReader& r, const nlohmann::json& j, LevelData& level) {
     const nlohmann::json* list = r.Array(j, "", "coins", true);
     if (!list) return;
@@ -64,6 +84,10 @@ void ReadCoins(FieldReader& r, const nlohmann::json& j, LevelData& level) {
         if (c.contains("count")) {
             // A run along the ground: count coins, spacing apart, height above the line.
             int count = r.Integer(c, path, "count", std::nullopt, 1, 200);
+            if (level.coins.size() + size_t(count) > LevelParser::kMaxCoins) {
+                r.Error(path, "more than " + std::to_string(LevelParser::kMaxCoins) + " coins in the level");
+                return;
+            }
             float spacing = float(r.Number(c, path, "spacing", 2.0, 0.2, 100));
             float height = float(r.Number(c, path, "height", 1.1, 0, 100));
             for (int k = 0; k < count; ++k) {
@@ -71,10 +95,15 @@ void ReadCoins(FieldReader& r, const nlohmann::json& j, LevelData& level) {
                 level.coins.push_back({{cx, level.GroundY(cx) + height}, value});
             }
         } else {
+            if (level.coins.size() + 1 > LevelParser::kMaxCoins) {
+                r.Error(path, "more than " + std::to_string(LevelParser::kMaxCoins) + " coins in the level");
+                return;
+            }
             float y = float(r.Number(c, path, "y"));
             level.coins.push_back({{x, y}, value});
         }
     }
+    CheckCoinGaps(r, level);
 }
 
 void ReadBackground(FieldReader& r, const nlohmann::json& j, LevelData& level) {
@@ -151,7 +180,12 @@ std::optional<LevelData> LevelParser::Parse(const std::string& text, const std::
         else if (level.finishX >= maxX) r.Error("finishX", "beyond the end of the ground line");
     }
 
-    if (const nlohmann::json* ramps = r.Array(j, "", "ramps", true)) {
+    const nlohmann::json* ramps = r.Array(j, "", "ramps", true);
+    if (ramps && ramps->size() > kMaxRamps) {
+        r.Error("ramps", std::to_string(ramps->size()) + " ramps (at most " + std::to_string(kMaxRamps) + ")");
+        ramps = nullptr;
+    }
+    if (ramps) {
         for (size_t i = 0; i < ramps->size(); ++i) {
             const nlohmann::json& e = (*ramps)[i];
             std::string path = FieldReader::Index("ramps", i);
@@ -163,7 +197,13 @@ std::optional<LevelData> LevelParser::Parse(const std::string& text, const std::
             level.ramps.push_back(d);
         }
     }
-    if (const nlohmann::json* zones = r.Array(j, "", "deathZones", true)) {
+    const nlohmann::json* zones = r.Array(j, "", "deathZones", true);
+    if (zones && zones->size() > kMaxDeathZones) {
+        r.Error("deathZones",
+                std::to_string(zones->size()) + " zones (at most " + std::to_string(kMaxDeathZones) + ")");
+        zones = nullptr;
+    }
+    if (zones) {
         for (size_t i = 0; i < zones->size(); ++i) {
             const nlohmann::json& e = (*zones)[i];
             std::string path = FieldReader::Index("deathZones", i);

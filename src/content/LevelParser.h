@@ -18,6 +18,11 @@ public:
     // Closest two ground points may be; the physics itself rejects anything under 5 mm.
     static constexpr float kMinPointSpacing = 0.05f;
     static constexpr size_t kMaxPoints = 20000;
+    // What the physics and the frame rate can take: every level that passes these plays.
+    static constexpr size_t kMaxCoins = 2000;
+    static constexpr float kMinCoinGap = 0.8f;  // between coin centres: coins never overlap
+    static constexpr size_t kMaxRamps = 500;
+    static constexpr size_t kMaxDeathZones = 500;
 
     // expectedLevel > 0: the file's "level" must be that number.
     static std::optional<LevelData> Read(const std::string& path, std::vector<std::string>& errors, int expectedLevel = 0);

@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include "game/Money.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -423,6 +425,7 @@ void GameController::InitiateGame(int val) {
     ResetLevel();
     InitiateEveryTime();
     currentLevel = val;
+    loadFailure.clear();
     engine::EventLog::Emit(events::RunStart, {{"level", currentLevel}, {"mode", ModeName(gameMode)}, {"car", currentCar}});
     if (loadingScreen) {
         // A start while the overlay is still busy begins its load again from the beginning.
@@ -474,7 +477,8 @@ engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, 
     while (!request->isDone) co_await engine::WaitFrame();
     engine::GameObject* tmpl = request->asset;
     if (!tmpl) {
-        Log::Debug("car template ", val, " is missing: the level cannot start");
+        Log::Error("car template ", val, " could not be built: the level cannot start");
+        if (loadFailure.empty()) loadFailure = content::ContentLibrary().CarPath(carNr);
         co_return;
     }
     int slotNr = -1;
@@ -523,6 +527,24 @@ void GameController::StopRecording(bool reachedFinish) {
         if (auto* rec = FindInCar<GhostMovementRecordController>(*player)) rec->Stop(reachedFinish);
 }
 
+void GameController::LoadFailed(const std::string& file) {
+    Log::Error("the run cannot start: ", file, " could not be loaded");
+    engine::EventLog::Emit(events::LoadFailed, {{"file", file}});
+    loadFailure.clear();
+    isLoaded = false;
+    player = nullptr;
+    playerGhost = nullptr;
+    StopAllRoutines();  // the cars still loading
+    auto& scenes = engine::Application::Get().scenes();
+    if (engine::Scene* level = scenes.GetSceneByName("Level" + std::to_string(currentLevel)))
+        scenes.UnloadSceneAsync(level);
+    if (loadingScreen) loadingScreen->SetActive(false);
+    ShowScreen(screen::Title, true);
+    const std::string text = std::filesystem::path(file).filename().string() + " could not be loaded";
+    if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->ShowToast(text);
+    else if (auto* os = engine::OsServices::Current()) os->ShowToast(text);
+}
+
 void GameController::LevelPass(float delay) {
     if (levelPass || gameOver) return;
     levelPass = true;
@@ -545,16 +567,19 @@ engine::Routine GameController::ShowResultsWait(bool win, float delay) {
 
 void GameController::ShowResults(bool win) {
     const int level = currentLevel;
+    // The whole result (prize, unlocked level, the last level's flag) is applied first and
+    // saved as one transaction: a crash leaves the state from before the race or after it.
+    std::string shown;
     if (win) {
         if (gameMode == gameModes::Race) {
-            totalMoney += currentLevel * levelScoreGain;
+            totalMoney = game::AddMoney(totalMoney, std::int64_t(currentLevel) * levelScoreGain);
             Log::Info("Win");
         }
         if (currentLevel == totalLevels && !done) {
-            ShowScreen(screen::Congratulations, true);
+            shown = screen::Congratulations;
             done = true;
         } else {
-            ShowScreen(screen::Win, true);
+            shown = screen::Win;
             if (gameMode == gameModes::Race && currentLevel == selectableLevels) {
                 if (currentLevel >= totalLevels) {
                     currentLevel = 1;
@@ -570,11 +595,12 @@ void GameController::ShowResults(bool win) {
         }
     } else {
         if (playerPlace >= 1 && playerPlace <= 3 && !death)
-            totalMoney += (currentLevel * levelScoreGain) / playerPlace;
+            totalMoney = game::AddMoney(totalMoney, std::int64_t(currentLevel) * levelScoreGain / playerPlace);
         Log::Info("Lost");
-        ShowScreen(screen::Lost, true);
+        shown = screen::Lost;
     }
     SaveProgress();
+    ShowScreen(shown, true);
     engine::EventLog::Emit(events::RunEnd, {{"win", win}, {"place", playerPlace}, {"death", death}, {"level", level},
                                        {"mode", ModeName(gameMode)}, {"totalMoney", totalMoney}});
     if (auto* ads = Ads()) {
@@ -597,8 +623,15 @@ void GameController::SaveProgress() {
     if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray(ownedCars)) store.SetBytes("ownedCars", *bytes);
     if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray2(unlockedUpgrades))
         store.SetBytes("unlockedUpgrades", *bytes);
-    store.Save();
-    engine::EventLog::Emit(events::Save);
+    const bool saved = store.Save();
+    engine::EventLog::Emit(events::Save, {{"ok", saved}});
+    if (!saved && !toldSavesFail_) {
+        toldSavesFail_ = true;
+        Log::Warning("progress cannot be saved in ", store.File().string(), ": the game goes on without keeping it");
+        const std::string text = "Progress cannot be saved: this session will not be kept";
+        if (auto* kc = Kesh::Kesh_Controller::instance.get()) kc->ShowToast(text);
+        else if (auto* os = engine::OsServices::Current()) os->ShowToast(text);
+    }
 }
 
 void GameController::LoadProgress() {

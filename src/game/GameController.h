@@ -30,6 +30,9 @@ public:
     static thread_local engine::Ref<GameController> instance;  // one game per thread (simulations run several)
 
     bool isLoaded = false;
+    // The content file of the level or a car that could not be built for the run being
+    // loaded; empty while all goes well.
+    std::string loadFailure;
     std::vector<engine::Ref<engine::GameObject>> screens;
     engine::Ref<engine::GameObject> loadingScreen;
     std::vector<std::shared_ptr<engine::AudioClip>> sounds;
@@ -104,6 +107,9 @@ public:
     void LevelWasLoaded(engine::Scene& level, engine::LoadSceneMode mode);
     engine::Routine LoadCar(std::string val, engine::Vec3 position, int carNr, carTypes type);
     void StartRecording();
+    // The level or a car could not be built: the run is dropped and the player is back on the
+    // title screen, told which file failed (the log says why).
+    void LoadFailed(const std::string& file);
     void LevelPass(float delay);
     void GameOver(float delay);
     engine::Routine ShowResultsWait(bool win, float delay);
@@ -157,6 +163,7 @@ private:
     float timeScale = 1;
     bool noFocus = false;
 
+    bool toldSavesFail_ = false;  // the player hears once that progress cannot be saved
     int sceneLoadedHandler_ = 0;
     int focusHandler_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/LoadingScreen.h"
 
+#include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
@@ -37,20 +38,42 @@ engine::Routine LoadingScreen::ShowLoadingScene() {
 engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMode mode) {
     if (GameController::instance) GameController::instance->isLoaded = false;
     auto op = engine::Application::Get().scenes().LoadSceneAsync(level, mode);
-    // One awaited condition, not a loop of frames: Clang 14 crashes splitting that loop here.
-    co_await engine::WaitUntil([op] { return op->isDone; });
-    co_await engine::WaitEndOfFrame();
-    // The level flow places the cars meanwhile and says when the last one stands.
-    while (!GameController::instance || !GameController::instance->isLoaded) co_await engine::WaitFrame();
+    // The scene loads, then the level flow places the cars and says when the last one stands,
+    // or which file could not be built.
+    std::string failure;
+    for (;;) {
+        if (op->isDone) {
+            failure = FailedFile(*op);
+            if (!failure.empty() || Loaded()) break;
+        }
+        co_await engine::WaitFrame();
+    }
+    if (!failure.empty()) {
+        if (GameController::instance) GameController::instance->LoadFailed(failure);
+        gameObject().SetActive(false);
+        co_return;
+    }
     double elapsed = engine::Time::time() - time;
     if (elapsed < loaderDurationMax) co_await engine::WaitSeconds(float(loaderDurationMax - elapsed));
     engine::EventLog::Emit(events::CountdownStart);
     if (GameController::instance && GameController::instance->gameScreen)
         GameController::instance->gameScreen->StartGame();
     // It keeps taking touches while it fades: a pause now would freeze it over the pause screen.
-    if (engine::CanvasGroup* group = loadingScreen.get()) engine::UITween::Alpha(*group, 0, fadeDuration);
+    FadeOut();
     co_await engine::WaitSeconds(fadeDuration);
     gameObject().SetActive(false);
+}
+
+bool LoadingScreen::Loaded() { return GameController::instance && GameController::instance->isLoaded; }
+
+std::string LoadingScreen::FailedFile(const engine::AsyncOperation& op) {
+    GameController* gc = GameController::instance.get();
+    if (op.failed) return content::ContentLibrary().LevelPath(gc ? gc->currentLevel : 1);
+    return gc ? gc->loadFailure : std::string();
+}
+
+void LoadingScreen::FadeOut() {
+    if (engine::CanvasGroup* group = loadingScreen.get()) engine::UITween::Alpha(*group, 0, fadeDuration);
 }
 
 void LoadingScreen::Update() {

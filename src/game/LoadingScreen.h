@@ -27,4 +27,10 @@ public:
     void OnEnable() override;
     void Update() override;
     void ListFields(engine::Fields& f) const override;
+
+private:
+    static bool Loaded();
+    // The content file that could not be built for this load; empty while all goes well.
+    static std::string FailedFile(const engine::AsyncOperation& op);
+    void FadeOut();
 };

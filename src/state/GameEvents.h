@@ -26,6 +26,7 @@ inline constexpr const char* Sound = "sound";
 
 // A run
 inline constexpr const char* RunStart = "run_start";
+inline constexpr const char* LoadFailed = "load_failed";
 inline constexpr const char* CarPlaced = "car_placed";
 inline constexpr const char* CountdownStart = "countdown_start";
 inline constexpr const char* Countdown = "countdown";

@@ -50,7 +50,9 @@ bool ReadColour(const json& v, Color& out) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) return false;
-        c[i] = v[i].get<float>();
+        const double d = v[i].get<double>();
+        if (!(d >= 0 && d <= 1)) return false;  // a channel, 0 to 1
+        c[i] = float(d);
     }
     out = Color(c[0], c[1], c[2], c[3]);
     return true;
@@ -174,7 +176,7 @@ void RegisterTouchControls() {
         for (const char* name : {"normal", "selected"})
             if (fields.is_object() && fields.contains(name)) {
                 Color& c = std::string(name) == "normal" ? probe.normal : probe.selected;
-                if (!ReadColour(fields[name], c)) return std::string("field '") + name + "' must be [r, g, b] or [r, g, b, a]";
+                if (!ReadColour(fields[name], c)) return std::string("field '") + name + "' must be [r, g, b] or [r, g, b, a], each from 0 to 1";
             }
         o.AddComponent<MobileControls>(probe);
         return std::string();

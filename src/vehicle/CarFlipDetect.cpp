@@ -1,5 +1,7 @@
 #include "vehicle/CarFlipDetect.h"
 
+#include "game/Money.h"
+
 #include <cmath>
 
 #include "engine/core/EventLog.h"
@@ -59,8 +61,8 @@ void CarFlipDetect::Update() {
 void CarFlipDetect::Pay(const std::string& text) {
     GameController* gc = GameController::instance.get();
     if (!gc) return;
-    gc->moneyGainedStunts += pointsToAdd;
-    gc->totalMoney += pointsToAdd;
+    gc->moneyGainedStunts = game::AddMoney(gc->moneyGainedStunts, pointsToAdd);
+    gc->totalMoney = game::AddMoney(gc->totalMoney, pointsToAdd);
     vehicle::links::ShowTrickText(gc->gameScreen.get(), text);
     engine::EventLog::Emit(events::Flip, {{"text", text}, {"totalMoney", gc->totalMoney}});
 }

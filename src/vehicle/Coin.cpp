@@ -1,5 +1,7 @@
 #include "vehicle/Coin.h"
 
+#include "game/Money.h"
+
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
@@ -21,8 +23,8 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     // Pays whether or not the race is running.
     GameController* gc = GameController::instance.get();
     if (gc) {
-        gc->moneyGainedCoins += pointsToAdd;
-        gc->totalMoney += pointsToAdd;
+        gc->moneyGainedCoins = game::AddMoney(gc->moneyGainedCoins, pointsToAdd);
+        gc->totalMoney = game::AddMoney(gc->totalMoney, pointsToAdd);
     }
     vehicle::links::PlaySfxSound(SoundManagerKesh::instance.get(), sound, transform().position());
     engine::EventLog::Emit(events::Coin, {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});

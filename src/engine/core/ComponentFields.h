@@ -7,9 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -34,6 +38,14 @@ public:
         if (!v->is_number()) return Fail(name, "must be a number");
         if constexpr (std::is_integral_v<T>) {
             if (!v->is_number_integer()) return Fail(name, "must be a whole number");
+            const bool fits = v->is_number_unsigned()
+                                  ? std::in_range<T>(v->get<std::uint64_t>())
+                                  : std::in_range<T>(v->get<std::int64_t>());
+            if (!fits) return Fail(name, "is out of range");
+        } else {
+            const double d = v->get<double>();
+            if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<T>::max()))
+                return Fail(name, "is out of range");
         }
         out = v->get<T>();
     }

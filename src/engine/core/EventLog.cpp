@@ -31,6 +31,10 @@ void EventLog::Write(std::string_view event, nlohmann::json fields, double t, lo
     if (file_.is_open()) {
         file_ << line.dump() << '\n';
         file_.flush();  // a crashed run still leaves its log
+        if (!file_ && !writeFailed_) {
+            writeFailed_ = true;
+            Log::Error("the event log could not be written in full");
+        }
     }
     if (capture_) events_.push_back(std::move(line));
 }

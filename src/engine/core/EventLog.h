@@ -16,6 +16,8 @@ class EventLog {
 public:
     bool Open(const std::string& path);  // false (and a log line) when the file cannot be written
     void Close();
+    // A line could not be written in full (a full disk): the log file is incomplete.
+    bool writeFailed() const { return writeFailed_; }
     bool enabled() const { return file_.is_open() || capture_; }
     // Keep every event in memory too (tests).
     void SetCapture(bool on) { capture_ = on; }
@@ -30,6 +32,7 @@ public:
 
 private:
     std::ofstream file_;
+    bool writeFailed_ = false;
     bool capture_ = false;
     std::vector<nlohmann::json> events_;
 };

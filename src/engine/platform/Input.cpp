@@ -185,6 +185,10 @@ bool Input::AnyKeyOrButtonDown() const {
     return !pressed_.empty() || std::any_of(std::begin(buttonsPressed_), std::end(buttonsPressed_), [](bool b) { return b; });
 }
 
+bool Input::IsKeyName(std::string_view name) {
+    return !name.empty() && SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
+}
+
 void Input::InjectKey(std::string_view name, bool down) {
     injected_.push_back({Injected::Kind::Key, Lower(name), 0, 0, down});
 }

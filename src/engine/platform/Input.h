@@ -86,6 +86,8 @@ public:
 
     // Injection (scripted play, tests); takes effect at the next frame's start.
     void InjectKey(std::string_view name, bool down);
+    // A key name the keyboard can produce ("Left", "space", "A"; any case).
+    static bool IsKeyName(std::string_view name);
     void InjectButton(PadButton b, bool down);
     void InjectAxis(PadAxis a, float value);
     void InjectFocus(bool hasFocus);

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -226,14 +227,18 @@ void RenderModule::Render() {
     pendingShots_.clear();
     for (auto& path : shots) {
         if (surface_) {
-            Screenshot(path);
+            if (!Screenshot(path)) ++failedShots_;
             continue;
         }
         // The frame is still in the back buffer: read it before presenting.
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        if (ReadFrame(rgba, w, h, false)) Texture::FromRgba(w, h, std::move(rgba)).SavePng(path);
-        else Log::Warning("cannot read the frame back for ", path, ": ", SDL_GetError());
+        if (ReadFrame(rgba, w, h, false)) {
+            if (!Texture::FromRgba(w, h, std::move(rgba)).SavePng(path)) ++failedShots_;
+        } else {
+            Log::Warning("cannot read the frame back for ", path, ": ", SDL_GetError());
+            ++failedShots_;
+        }
     }
     if (window_) SDL_RenderPresent(renderer_);
 }
@@ -275,11 +280,7 @@ bool RenderModule::Screenshot(const std::string& path) {
     }
     if (!rendered_) DrawFrame();
     if (surface_) {
-        if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-            Log::Warning("cannot write screenshot ", path, ": ", IMG_GetError());
-            return false;
-        }
-        return true;
+        return PngFile::Write(surface_, path);
     }
     Texture frame = CaptureFrame();
     return !frame.empty() && frame.SavePng(path);

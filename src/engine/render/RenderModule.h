@@ -74,6 +74,8 @@ public:
     bool Screenshot(const std::string& path);
     // Saves this frame as PNG once it has been drawn (end of this frame's Render).
     void RequestScreenshot(const std::string& path);
+    // Requested screenshots that could not be written in full (each also logged).
+    int failedScreenshots() const { return failedShots_; }
     // The last rendered frame's pixels.
     Texture CaptureFrame();
     // One pixel of the last rendered frame (headless), clear outside or with a window.
@@ -127,6 +129,7 @@ private:
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     std::vector<std::string> pendingShots_;
+    int failedShots_ = 0;
     Stats stats_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Vector.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -121,8 +122,7 @@ bool Texture::SavePng(const std::string& path) const {
         Log::Warning("cannot save picture ", path, ": ", SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Log::Warning("cannot save picture ", path, ": ", IMG_GetError());
+    bool ok = PngFile::Write(s, path);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -161,8 +162,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     if (outcome.status != OpenStatus::Ok) {
         store->database.reset();
         store->values.clear();
-        Log::Warning("key-value store ", file.string(), " cannot be opened for writing (", outcome.cause,
-                     "): values stay in memory and saves cannot be made durable");
+        const bool read = outcome.status == OpenStatus::Unavailable && store->ReadOnly();
+        Log::Warning("key-value store ", file.string(), " cannot be opened for writing (", outcome.cause, "): ",
+                     read ? "the saved values are read, " : "", "values stay in memory and saves cannot be made durable");
     }
     return store;
 }
@@ -242,6 +244,41 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen() {
     if (!LoadRows(*d, cause)) return {OpenStatus::SetAside, cause};
     database = std::move(d);
     return {OpenStatus::Ok, {}};
+}
+
+bool KeyValueStore::ReadOnly() {
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) return false;
+    // A store in WAL mode needs its index file to be read; in a folder that cannot be written,
+    // and with no log left beside it, the file alone holds every value and is read as it is.
+    auto open = [&](Database& d, bool asIs) {
+        std::string uri = "file:";
+        for (char c : file.string()) {
+            if (c == '?' || c == '#' || c == '%') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        if (asIs) uri += "?immutable=1";
+        std::string text;
+        return sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+               Run(d.db, "PRAGMA quick_check", &text) == SQLITE_OK && text == "ok";
+    };
+    Database d;
+    if (!open(d, false)) {
+        std::error_code ec;
+        if (std::filesystem::file_size(WithSuffix(file, "-wal"), ec) > 0 && !ec) return false;
+        sqlite3_close_v2(d.db);
+        d.db = nullptr;
+        if (!open(d, true)) return false;
+    }
+    std::int64_t version = 0;
+    if (RunInt(d.db, "PRAGMA user_version", version) != SQLITE_OK || version != kSchemaVersion) return false;
+    if (d.Prepare("SELECT key, kind, value FROM kv", d.selectAll) != SQLITE_OK) return false;
+    std::string cause;
+    return LoadRows(d, cause);
 }
 
 bool KeyValueStore::LoadRows(Database& d, std::string& cause) {

@@ -19,7 +19,8 @@ class KeyValueStore {
 public:
     // Never fails. A file that is not a sound store of this game (corrupt, wrong schema, or
     // written by a newer version) is renamed to <name>.corrupt-<unix time> and an empty store
-    // takes its place. When the file cannot be written the store lives in memory only.
+    // takes its place. When the file cannot be written the store lives in memory only, starting
+    // from the values saved in it when it can still be read.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -61,6 +62,8 @@ private:
 
     KeyValueStore() = default;
     OpenOutcome TryOpen();
+    // Reads the values of a sound store that cannot be written (a read-only folder or file).
+    bool ReadOnly();
     bool LoadRows(Database& db, std::string& cause);
     bool WriteEntry(const std::string& key, const Entry& entry);
     bool RemoveEntry(const std::string& key);
