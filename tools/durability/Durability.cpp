@@ -1,5 +1,5 @@
-// The durability check: plays a burst of saves (two race results and the screen changes around
-// them) with the game binary, kills the game with SIGKILL as its k-th fsync begins, for every k
+// The durability check: plays a burst of saves (two race results, the screen changes around
+// them and the ghost files the runs leave) with the game binary, kills the game with SIGKILL as its k-th fsync begins, for every k
 // the burst reaches, starts the game again on what is left and checks that it finds one whole
 // state of the progress the uninterrupted burst went through (the start, after the first
 // result, after the second), never a mix of two nor the defaults in place of saved progress.
@@ -96,15 +96,18 @@ std::optional<json> Progress(const json& dump) {
     return p;
 }
 
-// The burst: race level 1 to its result, then race again (the next level after a win) to its result.
-json BurstScript(const fs::path& dir) {
+// The burst: race level 1 to its result, race again from the result screen (the next level
+// after a win, the same after a loss) to its result, then open the garage.
+json BurstScript(const fs::path& dir, const std::string& again) {
     return {{"frame_dt", 1.0 / 30.0},
             {"steps",
              {{{"wait", 45}},
               {{"dump", (dir / "after1.json").string()}},
-              {{"click", "resetLevelButton"}},
+              {{"click", again}},
               {{"wait", 70}},
-              {{"dump", (dir / "after2.json").string()}}}}};
+              {{"dump", (dir / "after2.json").string()}},
+              {{"click", "toGarageScreenButton"}},
+              {{"wait", 1}}}}};
 }
 
 json ReadScript(const fs::path& dir) {
@@ -128,6 +131,7 @@ std::optional<json> ReadBack(const Setup& s, const fs::path& dir, const fs::path
 
 struct Burst {
     int seed = 0;
+    std::string again;  // the result screen's button that starts the second race
     long syncs = 0;
     std::vector<json> states;  // every whole state, in order
 };
@@ -141,11 +145,17 @@ std::optional<Burst> Reference(const Setup& s, int seed, std::string& error) {
     auto initial = ReadBack(s, dir, dir / "data");
     if (!initial) return error = "the game does not start on an empty data folder", std::nullopt;
     b.states.push_back(*initial);
-    fs::remove_all(dir / "data");
-    WriteJson(dir / "burst.json", BurstScript(dir));
-    int st = Spawn(s, BurstArgs(dir / "data", dir / "burst.json", seed),
+    int st = 0;
+    for (const char* again : {"nextLevelButton", "resetLevelButton"}) {
+        fs::remove_all(dir / "data");
+        fs::remove(dir / "syncs.log");
+        b.again = again;
+        WriteJson(dir / "burst.json", BurstScript(dir, b.again));
+        st = Spawn(s, BurstArgs(dir / "data", dir / "burst.json", seed),
                    {"LD_PRELOAD=" + s.shim.string(), "RIDGELINE_SYNC_LOG=" + (dir / "syncs.log").string()},
                    dir / "burst.log");
+        if (WIFEXITED(st) && WEXITSTATUS(st) == 0) break;
+    }
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
         return error = "the burst fails without a kill (see " + (dir / "burst.log").string() + ")", std::nullopt;
     for (const char* name : {"after1.json", "after2.json"}) {
@@ -170,7 +180,7 @@ Outcome Trial(const Setup& s, const Burst& b, long k, int index, std::string& de
     fs::path dir = s.work / ("trial-" + std::to_string(index));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    WriteJson(dir / "burst.json", BurstScript(dir));
+    WriteJson(dir / "burst.json", BurstScript(dir, b.again));
     int st = Spawn(s, BurstArgs(dir / "data", dir / "burst.json", b.seed),
                    {"LD_PRELOAD=" + s.shim.string(), "RIDGELINE_KILL_AT_SYNC=" + std::to_string(k)}, dir / "burst.log");
     if (!(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL)) {
