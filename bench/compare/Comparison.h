@@ -1,0 +1,49 @@
+// One comparison of the game against its bare counterpart doing the same work, measured
+// interleaved in one run: rounds alternate which of the two goes first, and each side's figure is
+// the median over the rounds.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace compare {
+
+struct Figure {
+    std::string name;    // short key, e.g. "race"
+    std::string what;    // one line: the work both sides do
+    std::string unit;    // of game and bare
+    bool higherIsBetter = false;
+    double game = 0, bare = 0;
+    std::vector<double> gameRounds, bareRounds;
+    nlohmann::json notes = nlohmann::json::object();  // anything else measured (work counters)
+
+    // game / bare for times and sizes; for rates (higher is better) the game's share of the bare
+    // rate. Below 1 means the game is cheaper or faster for costs, slower for rates.
+    double ratio() const { return bare > 0 ? game / bare : 0; }
+    nlohmann::json ToJson() const;
+};
+
+double Median(std::vector<double> v);
+
+// Seconds on the steady clock taken by f.
+double Seconds(const std::function<void()>& f);
+
+// Runs rounds of game and bare, alternating which goes first; each returns one measurement.
+void Interleave(Figure& figure, int rounds, const std::function<double()>& game, const std::function<double()>& bare);
+
+struct Options {
+    int rounds = 5;
+    int level = 30;
+};
+
+Figure CompareRace(const Options& o);
+Figure CompareRaceMemory(const Options& o);
+Figure CompareLevelLoad(const Options& o);
+Figure CompareSaveProgress(const Options& o);
+Figure CompareRenderFrame(const Options& o);
+
+}  // namespace compare

@@ -1,0 +1,96 @@
+// A whole race of the longest level in the game (six cars, every behaviour, the autopilot on
+// the player's car, sound muted as in a simulation, no renderer) against bare Box2D stepping a
+// copy of the same world from the same "GO", with the wheel motors the game set replayed step
+// for step. Forces the game adds on top of the motors (nitro, the air stabiliser) are not
+// replayed; so that the copy still does the game's work (the same contacts), its bodies are put
+// where the game's were once a simulated second. Both report simulated seconds per wall-clock
+// second on one core.
+#include "compare/Comparison.h"
+#include "compare/GameRace.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace compare {
+
+namespace {
+constexpr int kFollowEvery = 50;    // steps: one simulated second
+
+struct Work {
+    long contacts = 0, touching = 0, awake = 0;
+    void Sample(b2World& w) {
+        for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) {
+            ++contacts;
+            touching += c->IsTouching();
+        }
+        for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake() && b->GetType() == b2_dynamicBody;
+    }
+};
+}  // namespace
+
+Figure CompareRace(const Options& o) {
+    Figure f;
+    f.name = "race";
+    f.what = "a whole Level" + std::to_string(o.level) + " race, six cars, \"GO\" to the end: the game against bare Box2D replaying its motors";
+    f.unit = "simulated s per wall s";
+    f.higherIsBetter = true;
+
+    // The race is the same every time (one seed): the first one, untimed, gives the track.
+    std::vector<MotorStep> motors;
+    std::vector<BodyStates> states;
+    float step = 0.02f;
+    {
+        GameRace warm(o.level, false);
+        step = warm.host().app().time().fixedDeltaTime;
+        warm.Record(&motors, &states, kFollowEvery);
+        warm.RunToEnd();
+    }
+    const double simulated = double(motors.size()) * step;
+    Work gameWork, bareWork;
+    bool same = true;
+
+    auto game = [&] {
+        GameRace race(o.level, false);
+        b2World& w = race.host().physics()->box2d();
+        Work work;
+        long frames = 0, first = race.physicsSteps();
+        double wall = Seconds([&] {
+            for (double t = 0; race.running() && t < GameRace::kRaceLimit; t += GameRace::kFrame) {
+                race.Frame();
+                if (++frames % 30 == 0) work.Sample(w);  // 30 frames of 1/30 s: 50 steps
+            }
+        });
+        long steps = race.physicsSteps() - first;
+        same = same && size_t(steps) == motors.size();
+        gameWork = work;
+        return double(steps) * step / wall;
+    };
+    auto bare = [&] {
+        GameRace race(o.level, false);  // only for the world at "GO"; not timed
+        BareWorld world(*race.host().physics());
+        Work work;
+        double wall = Seconds([&] {
+            for (size_t k = 0; k < motors.size(); ++k) {
+                world.Step(step, motors[k]);
+                if ((k + 1) % kFollowEvery == 0) {
+                    work.Sample(world.world());
+                    if ((k + 1) / kFollowEvery - 1 < states.size()) world.Follow(states[(k + 1) / kFollowEvery - 1]);
+                }
+            }
+        });
+        bareWork = work;
+        return simulated / wall;
+    };
+    Interleave(f, o.rounds, game, bare);
+    f.notes = {{"physicsSteps", motors.size()},
+               {"simulatedSeconds", simulated},
+               {"everyRaceTheSame", same},
+               {"contactsSampledGame", gameWork.contacts},
+               {"contactsSampledBare", bareWork.contacts},
+               {"touchingSampledGame", gameWork.touching},
+               {"touchingSampledBare", bareWork.touching},
+               {"awakeBodiesSampledGame", gameWork.awake},
+               {"awakeBodiesSampledBare", bareWork.awake}};
+    return f;
+}
+
+}  // namespace compare
