@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <thread>
+
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples, int frequency)
@@ -41,6 +43,12 @@ void AudioClip::Make() const {
     made.resize(want, 0.f);
     data_ = std::move(made);
     ready_.store(true, std::memory_order_release);
+}
+
+void AudioClip::MakeInBackground() const {
+    if (!make_ || ready() || started_.exchange(true)) return;
+    // The thread holds the clip, so the clip outlives it.
+    std::thread([self = shared_from_this()] { self->data(); }).detach();
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, std::vector<float> samples,

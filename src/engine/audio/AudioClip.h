@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     static constexpr int kDefaultFrequency = 44100;
 
@@ -41,7 +41,10 @@ public:
         if (make_ && !ready_.load(std::memory_order_acquire)) std::call_once(made_, [this] { Make(); });
         return data_;
     }
-    // False for a deferred clip whose samples have not been read.
+    // Starts making a deferred clip's samples on a thread of its own (once; nothing for a clip
+    // that is made or being made).
+    void MakeInBackground() const;
+    // False for a deferred clip whose samples are not made yet.
     bool ready() const { return !make_ || ready_.load(std::memory_order_acquire); }
     // The value of one channel at a frame; a mono clip answers the same for both channels.
     float Sample(size_t frame, int channel) const {
@@ -63,6 +66,7 @@ private:
     std::function<std::vector<float>()> make_;  // set only for a deferred clip
     mutable std::once_flag made_;
     mutable std::atomic<bool> ready_{false};
+    mutable std::atomic<bool> started_{false};  // a thread is making it
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ bool SdlAudioDevice::Open(std::string& error) {
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "?";
     bufferFrames_ = have.samples;
+    voices_.SetMakeInBackground(true);  // the first frame does not wait for the music
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -52,6 +53,7 @@ void SdlAudioDevice::Close() {
     if (device_) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback
         device_ = 0;
+        voices_.SetMakeInBackground(false);
     }
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

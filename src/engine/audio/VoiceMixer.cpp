@@ -36,9 +36,13 @@ void VoiceMixer::Retarget(Voice& v) {
 
 VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings& settings, double startSeconds) {
     if (!clip || clip->samples() == 0) return {};
-    // A deferred clip is made here, on the game thread and outside the lock, rather than by the
-    // audio thread's mix.
-    const float* data = rendering_.load() ? clip->data().data() : nullptr;
+    // A deferred clip is made here, on the game thread and outside the lock, or on a thread of its
+    // own while its voice starts in silence; never by the audio thread's mix.
+    const float* data = nullptr;
+    if (rendering_.load()) {
+        if (clip->ready() || !background_.load()) data = clip->data().data();
+        else clip->MakeInBackground();
+    }
     std::lock_guard lock(mutex_);
     for (size_t slot = 0; slot < voices_.size(); ++slot) {
         Voice& v = voices_[slot];
@@ -203,14 +207,7 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) {
                 v.fade = 1;
                 v.fadeStep = 0;
             } else if (v.fade <= 0) {
-                v.fade = 0;
-                v.fadeStep = 0;
-                if (v.state == State::Pausing) {
-                    v.state = State::Paused;
-                    v.position = v.pausedAt;
-                } else {
-                    v.state = State::Ended;
-                }
+                FadedOut(v);
                 return;
             }
         }
@@ -245,48 +242,63 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) {
 
 void VoiceMixer::Skip(uint64_t frames) {
     std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (Sounding(v)) SkipVoice(v, frames);
+}
+
+void VoiceMixer::FadedOut(Voice& v) {
+    v.fade = 0;
+    v.fadeStep = 0;
+    if (v.state == State::Pausing) {
+        v.state = State::Paused;
+        v.position = v.pausedAt;
+    } else {
+        v.state = State::Ended;
+    }
+}
+
+void VoiceMixer::SkipVoice(Voice& v, uint64_t frames) {
     const double n = double(frames);
-    for (Voice& v : voices_) {
-        if (!Sounding(v)) continue;
-        if (v.gainRampLeft > 0) {
-            if (frames >= uint64_t(v.gainRampLeft)) {
-                v.gainRampLeft = 0;
-                v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
-            } else {
-                v.gain += v.gainStep * float(frames);
-                v.gainRampLeft -= int(frames);
-            }
+    if (v.gainRampLeft > 0) {
+        if (frames >= uint64_t(v.gainRampLeft)) {
+            v.gainRampLeft = 0;
+            v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
+        } else {
+            v.gain += v.gainStep * float(frames);
+            v.gainRampLeft -= int(frames);
         }
-        if (v.fadeStep < 0 && n * -double(v.fadeStep) >= double(v.fade)) {
-            v.fade = 0;
-            v.fadeStep = 0;
-            if (v.state == State::Pausing) {
-                v.state = State::Paused;
-                v.position = v.pausedAt;
-            } else {
-                v.state = State::Ended;
-            }
-            continue;
-        }
-        if (v.fadeStep != 0) {
-            v.fade = std::clamp(v.fade + v.fadeStep * float(frames), 0.f, 1.f);
-            if (v.fade >= 1) v.fadeStep = 0;
-        }
-        v.position += v.rate * v.pitch * n;
-        if (v.position >= double(v.frames)) {
-            if (v.loop) v.position = std::fmod(v.position, double(v.frames));
-            else v.state = State::Ended;
-        }
+    }
+    if (v.fadeStep < 0 && n * -double(v.fadeStep) >= double(v.fade)) {
+        FadedOut(v);
+        return;
+    }
+    if (v.fadeStep != 0) {
+        v.fade = std::clamp(v.fade + v.fadeStep * float(frames), 0.f, 1.f);
+        if (v.fade >= 1) v.fadeStep = 0;
+    }
+    v.position += v.rate * v.pitch * n;
+    if (v.position >= double(v.frames)) {
+        if (v.loop) v.position = std::fmod(v.position, double(v.frames));
+        else v.state = State::Ended;
     }
 }
 
 void VoiceMixer::SetRendering(bool on) { rendering_ = on; }
 
+void VoiceMixer::SetMakeInBackground(bool on) { background_ = on; }
+
 void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!Sounding(v)) continue;
-        if (!v.data) v.data = v.clip->data().data();  // started while nothing rendered
+        if (!v.data) {
+            // A clip still being made plays on in silence; the audio thread never makes one.
+            if (background_ && !v.clip->ready()) {
+                SkipVoice(v, uint64_t(frames));
+                continue;
+            }
+            v.data = v.clip->data().data();
+        }
         if (!tap) {
             Render(v, out, frames);
             continue;

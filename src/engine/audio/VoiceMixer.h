@@ -78,6 +78,10 @@ public:
     // Whether the output computes samples (on by default). Off, starting a voice does not make
     // a deferred clip's samples; they are made when a Mix first needs them.
     void SetRendering(bool on);
+    // On, a deferred clip a voice starts on is made on a thread of its own and the voice plays
+    // in silence until it is ready, so nothing waits for it (the sound card's output); off, it
+    // is made when the voice starts.
+    void SetMakeInBackground(bool on);
 
 private:
     enum class State : uint8_t { Free, Playing, Pausing, Paused, Stopping, Ended };
@@ -109,11 +113,16 @@ private:
         return v.state == State::Playing || v.state == State::Pausing || v.state == State::Stopping;
     }
     static void Retarget(Voice& v);
+    // A pausing voice holds where it was paused; a stopping one ends.
+    static void FadedOut(Voice& v);
+    // Moves one voice on without computing a sample.
+    static void SkipVoice(Voice& v, uint64_t frames);
     // Renders one voice, added into out; false once it has ended.
     static void Render(Voice& v, float* out, int frames);
 
     mutable std::mutex mutex_;
     std::atomic<bool> rendering_{true};
+    std::atomic<bool> background_{false};
     std::vector<Voice> voices_;
     std::vector<float> scratch_;  // one voice's frames, for the tap
 };

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+
+#include <future>
+
+#include "engine/audio/VoiceMixer.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -138,6 +142,38 @@ TEST_F(NullDeviceFixture, ADeferredClipIsMadeOnlyWhenItIsMixed) {
     EXPECT_EQ(made, 1);
     EXPECT_NEAR(Amplitude(out.LastFrames(800), 441), 0.5, 1e-3);
     EXPECT_NEAR(source.time(), 22 * kFrame, 1e-4) << "the voice kept its place while silent";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoiceMixerBackground, AVoiceOnAClipBeingMadePlaysInSilenceWithoutWaiting) {
+    using audiotest::Frames;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto clip = engine::AudioClip::Deferred("slow tone", 1, Frames(1.0), audiotest::kRate, [released] {
+        released.wait();  // as long as the test wants: the mix must not wait for it
+        return audiotest::Tone(441, 1.0)->data();
+    });
+    engine::VoiceMixer voices;
+    voices.SetMakeInBackground(true);
+    engine::VoiceMixer::Settings loop;
+    loop.loop = true;
+    engine::VoiceId id = voices.Start(clip, loop);
+    ASSERT_TRUE(id);
+    std::vector<float> out(Frames(0.1) * 2, 0.f);
+    voices.Mix(out.data(), int(Frames(0.1)));
+    EXPECT_EQ(audiotest::Rms(out), 0.f);
+    EXPECT_FALSE(clip->ready());
+    EXPECT_NEAR(voices.Position(id), 0.1, 1e-6) << "the voice keeps time while its clip is made";
+
+    release.set_value();
+    clip->data();  // waits for the making thread to finish
+    ASSERT_TRUE(clip->ready());
+    std::fill(out.begin(), out.end(), 0.f);
+    voices.Mix(out.data(), int(Frames(0.1)));
+    EXPECT_NEAR(audiotest::Amplitude(out, 441), 0.5, 1e-3);
 }
 
 }  // namespace
