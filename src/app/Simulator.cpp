@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,12 +174,22 @@ namespace {
 RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated);
 }  // namespace
 
+namespace {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
 RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = ThreadCpuSeconds();
     double simulated = 0;
     RaceResult r = RunRace(o, seed, simulated);
     r.simSeconds = simulated;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuSeconds = ThreadCpuSeconds() - cpu;
     return r;
 }
 
@@ -468,6 +479,7 @@ nlohmann::json RaceToJson(const RaceResult& r) {
             {"fellThrough", r.fellThrough},
             {"simSeconds", r.simSeconds},
             {"wallSeconds", r.wallSeconds},
+            {"cpuSeconds", r.cpuSeconds},
             {"failed", r.failed},
             {"error", r.error}};
 }
@@ -487,6 +499,7 @@ RaceResult RaceFromJson(const nlohmann::json& j) {
     r.fellThrough = j.value("fellThrough", 0);
     r.simSeconds = j.value("simSeconds", 0.0);
     r.wallSeconds = j.value("wallSeconds", 0.0);
+    r.cpuSeconds = j.value("cpuSeconds", 0.0);
     r.failed = j.value("failed", false);
     r.error = j.value("error", "");
     return r;
@@ -503,13 +516,14 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs,
     int n = 0, wins = 0, deaths = 0, timeouts = 0, failed = 0, finishes = 0;
     double timeSum = 0, coins = 0, flips = 0, botsDied = 0;
     int fellThrough = 0;
-    double simSeconds = 0, raceWall = 0;
+    double simSeconds = 0, raceWall = 0, cpuSeconds = 0;
     std::array<int, 7> places{};
     nlohmann::json races = nlohmann::json::array();
     for (auto& r : rs) {
         races.push_back(RaceToJson(r));
         simSeconds += r.simSeconds;
         raceWall += r.wallSeconds;
+        cpuSeconds += r.cpuSeconds;
         if (r.failed) { ++failed; continue; }
         ++n;
         wins += r.win;
@@ -542,6 +556,7 @@ nlohmann::json Summarise(const SimOptions& o, const std::vector<RaceResult>& rs,
     s["jobs"] = std::max(1, std::min(o.jobs, o.races));
     s["simSeconds"] = simSeconds;
     s["wallSeconds"] = wallSeconds > 0 ? wallSeconds : raceWall;
+    s["cpuSeconds"] = cpuSeconds;  // summed over the races (and so over the worker processes)
     s["simSecondsPerWallSecond"] = s["wallSeconds"].get<double>() > 0 ? simSeconds / s["wallSeconds"].get<double>() : 0.0;
     s["results"] = races;
     return s;

@@ -42,6 +42,7 @@ struct RaceResult {
     int fellThrough = 0;     // cars that dropped below the lowest ground point (through the ground)
     double simSeconds = 0;   // game time the race ran for, from boot to its end
     double wallSeconds = 0;  // wall-clock time it took
+    double cpuSeconds = 0;   // processor time it took (the same on an idle or a busy machine)
     bool failed = false;     // the race could not be set up
     std::string error;
 };

@@ -31,7 +31,9 @@ TEST(Simulator, WorkerProcessesGiveTheSameResultsAsOneJob) {
     auto withoutWallClock = [](nlohmann::json results) {
         for (auto& r : results) {
             EXPECT_GT(r["wallSeconds"].get<double>(), 0.0);
+            EXPECT_GT(r["cpuSeconds"].get<double>(), 0.0);
             r.erase("wallSeconds");
+            r.erase("cpuSeconds");
         }
         return results;
     };
