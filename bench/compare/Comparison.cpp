@@ -1,5 +1,7 @@
 #include "compare/Comparison.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace compare {
@@ -15,6 +17,17 @@ double Seconds(const std::function<void()>& f) {
     auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double CpuSeconds(const std::function<void()>& f) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    double start = now();
+    f();
+    return now() - start;
 }
 
 void Interleave(Figure& figure, int rounds, const std::function<double()>& game, const std::function<double()>& bare) {

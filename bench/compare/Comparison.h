@@ -29,8 +29,11 @@ struct Figure {
 
 double Median(std::vector<double> v);
 
-// Seconds on the steady clock taken by f.
+// Seconds taken by f on the steady clock (what a player waits for, disk waits included).
 double Seconds(const std::function<void()>& f);
+// Seconds of this thread's processor time taken by f: on a machine shared with other work the
+// time slices others take do not count against either side.
+double CpuSeconds(const std::function<void()>& f);
 
 // Runs rounds of game and bare, alternating which goes first; each returns one measurement.
 void Interleave(Figure& figure, int rounds, const std::function<double()>& game, const std::function<double()>& bare);

@@ -155,7 +155,7 @@ Figure CompareRenderFrame(const Options& o) {
     f.name = "frame";
     f.what = "a software-rendered 1280x720 frame of a moving Level" + std::to_string(o.level) +
              " race (six cars, HUD): the game's drawing against the same SDL calls issued bare";
-    f.unit = "ms per frame";
+    f.unit = "CPU ms per frame";
     GameRace race(o.level, true);
     auto* render = race.host().render();
     SDL_Renderer* r = render->renderer();
@@ -177,8 +177,8 @@ Figure CompareRenderFrame(const Options& o) {
             total.rects += c.rects;
             total.calls += c.calls;
             ++frames;
-            auto g = [&] { game += Seconds([&] { render->Render(); }); };
-            auto b = [&] { bare += Seconds([&] { Replay(r, ops); }); };
+            auto g = [&] { game += CpuSeconds([&] { render->Render(); }); };
+            auto b = [&] { bare += CpuSeconds([&] { Replay(r, ops); }); };
             if (gameFirst) g(), b();
             else b(), g();
         }

@@ -23,7 +23,7 @@ Figure CompareLevelLoad(const Options& o) {
     Figure f;
     f.name = "load";
     f.what = "loading Level" + std::to_string(o.level) + " and running its first frame: the game's scene load against reading, parsing and building the same Box2D world bare";
-    f.unit = "ms per load";
+    f.unit = "CPU ms per load";
     engine::Log::SetLevel(engine::LogLevel::Error);
     const std::string scene = "Level" + std::to_string(o.level);
     const std::string path = content::ContentLibrary().LevelPath(o.level);
@@ -45,7 +45,7 @@ Figure CompareLevelLoad(const Options& o) {
         double total = 0;
         for (int i = 0; i < kLoadsPerRound; ++i) {
             a.Step(1.0 / 30);  // a frame between loads, as in the game
-            total += Seconds([&] {
+            total += CpuSeconds([&] {
                 a.scenes().LoadScene(scene);
                 a.Step(1.0 / 30);
             });
@@ -55,7 +55,7 @@ Figure CompareLevelLoad(const Options& o) {
     auto bare = [&] {
         double total = 0;
         for (int i = 0; i < kLoadsPerRound; ++i) {
-            total += Seconds([&] {
+            total += CpuSeconds([&] {
                 std::ifstream in(path, std::ios::binary);
                 std::stringstream text;
                 text << in.rdbuf();

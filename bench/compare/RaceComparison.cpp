@@ -3,8 +3,8 @@
 // copy of the same world from the same "GO", with the wheel motors the game set replayed step
 // for step. Forces the game adds on top of the motors (nitro, the air stabiliser) are not
 // replayed; so that the copy still does the game's work (the same contacts), its bodies are put
-// where the game's were once a simulated second. Both report simulated seconds per wall-clock
-// second on one core.
+// where the game's were once a simulated second. Both report simulated seconds per second of
+// processor time on one core.
 #include "compare/Comparison.h"
 #include "compare/GameRace.h"
 
@@ -31,7 +31,7 @@ Figure CompareRace(const Options& o) {
     Figure f;
     f.name = "race";
     f.what = "a whole Level" + std::to_string(o.level) + " race, six cars, \"GO\" to the end: the game against bare Box2D replaying its motors";
-    f.unit = "simulated s per wall s";
+    f.unit = "simulated s per CPU s";
     f.higherIsBetter = true;
 
     // The race is the same every time (one seed): the first one, untimed, gives the track.
@@ -53,7 +53,7 @@ Figure CompareRace(const Options& o) {
         b2World& w = race.host().physics()->box2d();
         Work work;
         long frames = 0, first = race.physicsSteps();
-        double wall = Seconds([&] {
+        double cpu = CpuSeconds([&] {
             for (double t = 0; race.running() && t < GameRace::kRaceLimit; t += GameRace::kFrame) {
                 race.Frame();
                 if (++frames % 30 == 0) work.Sample(w);  // 30 frames of 1/30 s: 50 steps
@@ -62,13 +62,13 @@ Figure CompareRace(const Options& o) {
         long steps = race.physicsSteps() - first;
         same = same && size_t(steps) == motors.size();
         gameWork = work;
-        return double(steps) * step / wall;
+        return double(steps) * step / cpu;
     };
     auto bare = [&] {
         GameRace race(o.level, false);  // only for the world at "GO"; not timed
         BareWorld world(*race.host().physics());
         Work work;
-        double wall = Seconds([&] {
+        double cpu = CpuSeconds([&] {
             for (size_t k = 0; k < motors.size(); ++k) {
                 world.Step(step, motors[k]);
                 if ((k + 1) % kFollowEvery == 0) {
@@ -78,7 +78,7 @@ Figure CompareRace(const Options& o) {
             }
         });
         bareWork = work;
-        return simulated / wall;
+        return simulated / cpu;
     };
     Interleave(f, o.rounds, game, bare);
     f.notes = {{"physicsSteps", motors.size()},
