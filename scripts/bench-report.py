@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md and docs/performance-jobs.svg from what scripts/bench measured.
+Usage: bench-report.py COMPARE_JSON SIM_JSONL DOCS_DIR CORES [GHOST_JSON]"""
+import datetime
+import json
+import os
+import sys
+
+compare_path, sim_path, docs, cores = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+ghost_path = sys.argv[5] if len(sys.argv) > 5 else ""
+compare = json.load(open(compare_path))
+sims = [json.loads(line) for line in open(sim_path) if line.strip()]
+
+# Goals from the performance work: (test on the ratio, as text).
+GOALS = {
+    "race": (lambda r: r >= 0.95, "≥ 0.95 of bare"),
+    "frame": (lambda r: r <= 1.3, "≤ 1.3 × bare"),
+}
+
+
+def fmt(x, digits=2):
+    return f"{x:,.{digits}f}"
+
+
+lines = []
+lines.append("# Performance")
+lines.append("")
+lines.append(f"Written by `scripts/bench` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC. Machine: {cores} cores "
+             f"(x86-64), shared with other work: load average {compare['loadBefore']:.1f} when the comparisons started and "
+             f"{compare['loadAfter']:.1f} when they ended. Every figure is measured in one run, the game and its bare "
+             "counterpart interleaved (rounds alternate which goes first; each figure is the median of "
+             f"{compare['rounds']} rounds), so load that comes and goes falls on both sides alike; the ratios are what to read. "
+             "Race, frame and load count the processor time of the measuring thread (time slices taken by other work "
+             "count on neither side); the save counts wall-clock time, as it waits for the disk.")
+lines.append("")
+lines.append("## The game against bare programs doing the same work")
+lines.append("")
+lines.append("| comparison | game | bare | ratio | goal | rounds (game / bare) |")
+lines.append("|---|---|---|---|---|---|")
+for f in compare["figures"]:
+    goal = GOALS.get(f["name"])
+    ratio = f["ratio"]
+    shown = ratio
+    if goal:
+        met = goal[0](ratio)
+        goal_text = f"{goal[1]}: {'met' if met else '**not met**'}"
+    else:
+        goal_text = "reported"
+    rounds = ", ".join(fmt(g) for g in f["gameRounds"]) + " / " + ", ".join(fmt(b) for b in f["bareRounds"])
+    lines.append(f"| {f['what']} | {fmt(f['game'])} {f['unit']} | {fmt(f['bare'])} {f['unit']} | {shown:.2f} | {goal_text} | {rounds} |")
+lines.append("")
+lines.append("Ratios are game / bare: for the race (a rate, simulated seconds per second of processor time) 1.0 is as fast as "
+             "bare Box2D and less is slower; for times and memory 1.0 costs the same and more costs more.")
+lines.append("")
+lines.append("What each bare side does:")
+lines.append("")
+lines.append("- **race**: a plain `b2World` built from the game's world at \"GO\" (every body, fixture and wheel joint with "
+             "its pose, velocity, mass and sleep state; the game's layer matrix as its contact filter), stepped in the same "
+             "0.02 s steps and substeps, with the wheel motors (speed, torque, on/off) the game set in each step of the "
+             "same race replayed step for step. Forces the game adds on top of the motors (nitro, the air "
+             "stabiliser) are not replayed; so that the copy keeps doing the game's work, its cars are put where the "
+             "game's were once a simulated second (18 bodies, a negligible cost). The sampled contact and awake-body "
+             "counts below show how close the work is. The game's side is the whole race from \"GO\" to the run's "
+             "end with every behaviour, sound muted as in `sim`, no renderer.")
+lines.append("- **frame**: the very SDL calls the game made for the same frame (triangles, texture copies, filled "
+             "rectangles, colours, blend modes, clip rectangles), issued straight to the same software renderer. So "
+             "the ratio is what the game spends on top of SDL's own drawing (scene walk, culling, tessellation, text "
+             "layout); it does not say whether the game's geometry could be smaller (see the triangle counts).")
+lines.append("- **load**: read and parse the same level file and build the same Box2D world (the bodies and shapes the "
+             "game's load made), then step it once; the game's side is the scene load and the first frame it runs in, "
+             "with a frame between loads as in play.")
+lines.append("- **save**: one SQLite transaction writing the same seven keys and values into a file of the same kind "
+             "(same table, WAL journal, synchronous=FULL) on the same disk.")
+lines.append("- **memory**: growth of the peak resident set of a worker process from the start of the work: booting "
+             "the game and racing the whole race, against building the bare world and replaying the race.")
+lines.append("")
+lines.append("Work counters of the comparisons:")
+lines.append("")
+for f in compare["figures"]:
+    if f["notes"]:
+        notes = ", ".join(f"{k} {v:,.1f}" if isinstance(v, float) else f"{k} {v}" for k, v in f["notes"].items())
+        lines.append(f"- {f['name']}: {notes}")
+lines.append("")
+
+lines.append("## Simulator throughput against jobs")
+lines.append("")
+if sims:
+    base = next((s for s in sims if s["jobs"] == 1), sims[0])
+    base_rate = base["rate"] / base["jobs"]
+    races = len(base["results"])
+    lines.append(f"`ridgeline sim --level 30 --car 1 --races {races} --seed 1 --jobs J --json`: the races run in J worker "
+                 "processes. Throughput is the run's simulated seconds over its wall-clock seconds (both from `sim --json`).")
+    lines.append("")
+    lines.append("| jobs | simulated s per wall s | speed-up | of linear | simulated s per CPU s in a worker | results as with 1 job | load before |")
+    lines.append("|---|---|---|---|---|---|---|")
+    for s in sims:
+        speed = s["rate"] / base["rate"] if base["rate"] else 0
+        eff = speed / s["jobs"]
+        same = "yes" if s["results"] == base["results"] else "**no**"
+        per_cpu = s["simSeconds"] / s["cpuSeconds"] if s.get("cpuSeconds") else 0
+        lines.append(f"| {s['jobs']} | {s['rate']:,.0f} | {speed:.2f}× | {eff:.2f} | {per_cpu:,.0f} | {same} | {s['loadBefore']:.1f} |")
+    lines.append("")
+    worst = min(((s["rate"] / base["rate"]) / s["jobs"], s["jobs"]) for s in sims if s["jobs"] <= cores)
+    verdict = "met" if worst[0] >= 0.8 else "**not met**"
+    lines.append(f"Goal ≥ 0.8 of linear up to {cores} jobs: {verdict} (lowest {worst[0]:.2f}, at {worst[1]} jobs). "
+                 "On a machine shared with other work, jobs beyond the idle cores cannot scale; the load column says "
+                 "how busy it was. The CPU column is the simulated seconds per second of processor time inside the "
+                 "workers: where it stays level as jobs grow, the workers do not slow each other down (threads "
+                 "sharing Box2D's global counters did), and the wall-clock speed-up is bounded by the cores free.")
+    lines.append("")
+    lines.append("![simulated seconds per wall-clock second against jobs](performance-jobs.svg)")
+    lines.append("")
+
+    # The plot: measured throughput and linear scaling from one job.
+    W, H, L, R, T, B = 560, 340, 70, 20, 30, 50
+    max_j = max(s["jobs"] for s in sims)
+    max_y = max(max(s["rate"] for s in sims), base["rate"] * max_j) * 1.05
+    def x(j): return L + (W - L - R) * j / max_j
+    def y(v): return H - B - (H - T - B) * v / max_y
+    svg = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" font-family="sans-serif" font-size="12">',
+           f'<rect width="{W}" height="{H}" fill="white"/>',
+           f'<text x="{W/2}" y="18" text-anchor="middle" font-size="14">sim throughput against jobs ({cores} cores)</text>',
+           f'<line x1="{L}" y1="{H-B}" x2="{W-R}" y2="{H-B}" stroke="black"/>',
+           f'<line x1="{L}" y1="{T}" x2="{L}" y2="{H-B}" stroke="black"/>']
+    for s in sims:
+        svg.append(f'<text x="{x(s["jobs"])}" y="{H-B+16}" text-anchor="middle">{s["jobs"]}</text>')
+    for k in range(6):
+        v = max_y * k / 5
+        svg.append(f'<line x1="{L-4}" y1="{y(v)}" x2="{L}" y2="{y(v)}" stroke="black"/>')
+        svg.append(f'<text x="{L-8}" y="{y(v)+4}" text-anchor="end">{v:,.0f}</text>')
+    svg.append(f'<text x="{W/2}" y="{H-12}" text-anchor="middle">jobs (worker processes)</text>')
+    svg.append(f'<text x="16" y="{H/2}" text-anchor="middle" transform="rotate(-90 16 {H/2})">simulated s per wall s</text>')
+    svg.append(f'<polyline fill="none" stroke="#999" stroke-dasharray="5,4" points="{x(0)},{y(0)} {x(max_j)},{y(base["rate"]*max_j)}"/>')
+    pts = " ".join(f"{x(s['jobs'])},{y(s['rate'])}" for s in sims)
+    svg.append(f'<polyline fill="none" stroke="#1565c0" stroke-width="2" points="{pts}"/>')
+    for s in sims:
+        svg.append(f'<circle cx="{x(s["jobs"])}" cy="{y(s["rate"])}" r="3.5" fill="#1565c0"/>')
+    svg.append(f'<text x="{L+10}" y="{T+14}" fill="#1565c0">measured</text>')
+    svg.append(f'<text x="{L+10}" y="{T+30}" fill="#777">linear from 1 job</text>')
+    svg.append('</svg>')
+    open(f"{docs}/performance-jobs.svg", "w").write("\n".join(svg) + "\n")
+
+if ghost_path and os.path.exists(ghost_path) and os.path.getsize(ghost_path) > 0:
+    ghost = json.load(open(ghost_path))
+    lines.append("## Start-up ghost load")
+    lines.append("")
+    lines.append("From the ghost benchmarks of `ridgeline_bench` (they print their own bare side):")
+    lines.append("")
+    lines.append("| benchmark | real time | counters |")
+    lines.append("|---|---|---|")
+    for b in ghost.get("benchmarks", []):
+        skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
+                "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit", "label"}
+        counters = ", ".join(f"{k} {v:,.3g}" for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
+        lines.append(f"| {b['name']} | {b['real_time']:,.2f} {b.get('time_unit', '')} | {counters} |")
+    lines.append("")
+
+lines.append("## Reproducing")
+lines.append("")
+lines.append("`scripts/bench` builds a Release tree in `build-bench/`, runs `ridgeline_compare` (the comparisons above; "
+             "`--only race,frame` picks some, `--rounds N` sets the rounds) and the `sim` runs, and writes this page. "
+             "The micro-benchmarks (`build-bench/ridgeline_bench`) time single engine pieces and have no bare side.")
+open(f"{docs}/performance.md", "w").write("\n".join(lines) + "\n")
