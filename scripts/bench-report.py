@@ -65,7 +65,9 @@ lines.append("- **race**: a plain `b2World` built from the game's world at \"GO\
 lines.append("- **frame**: the very SDL calls the game made for the same frame (triangles, texture copies, filled "
              "rectangles, colours, blend modes, clip rectangles), issued straight to the same software renderer. So "
              "the ratio is what the game spends on top of SDL's own drawing (scene walk, culling, tessellation, text "
-             "layout); it does not say whether the game's geometry could be smaller (see the triangle counts).")
+             "layout); it does not say whether the game's geometry could be smaller (see the triangle counts; "
+             "trianglesPerFrameWithoutSpans is the same frame as a window's GL renderer gets it, where large fills "
+             "are triangles too).")
 lines.append("- **load**: read and parse the same level file and build the same Box2D world (the bodies and shapes the "
              "game's load made), then step it once; the game's side is the scene load and the first frame it runs in, "
              "with a frame between loads as in play.")

@@ -194,12 +194,24 @@ Figure CompareRenderFrame(const Options& o) {
     }
     f.game = Median(f.gameRounds);
     f.bare = Median(f.bareRounds);
+    // The triangles of the same frame as a window's GL renderer gets them (no row spans there).
+    Counts gl;
+    if (auto* g = render->graphics()) {
+        std::vector<Op> ops;
+        g->softwareSpans = false;
+        gRecording = &ops;
+        render->Render();
+        gRecording = nullptr;
+        g->softwareSpans = true;
+        gl = Count(ops);
+    }
     if (frames > 0)
         f.notes = {{"frames", frames},
                    {"trianglesPerFrame", double(total.triangles) / double(frames)},
                    {"textureCopiesPerFrame", double(total.copies) / double(frames)},
                    {"filledRectsPerFrame", double(total.rects) / double(frames)},
-                   {"drawCallsPerFrame", double(total.calls) / double(frames)}};
+                   {"drawCallsPerFrame", double(total.calls) / double(frames)},
+                   {"trianglesPerFrameWithoutSpans", gl.triangles}};
     return f;
 }
 
