@@ -36,11 +36,12 @@ void VoiceMixer::Retarget(Voice& v) {
 
 VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings& settings, double startSeconds) {
     if (!clip || clip->samples() == 0) return {};
-    // A deferred clip is made here, on the game thread and outside the lock, or on a thread of its
-    // own while its voice starts in silence; never by the audio thread's mix.
+    // A deferred clip is made here, on the game thread and outside the lock, or (a loop, which
+    // loses nothing audible by joining late) on a thread of its own while its voice starts in
+    // silence; never by the audio thread's mix.
     const float* data = nullptr;
     if (rendering_.load()) {
-        if (clip->ready() || !background_.load()) data = clip->data().data();
+        if (clip->ready() || !background_.load() || !settings.loop) data = clip->data().data();
         else clip->MakeInBackground();
     }
     std::lock_guard lock(mutex_);

@@ -78,9 +78,9 @@ public:
     // Whether the output computes samples (on by default). Off, starting a voice does not make
     // a deferred clip's samples; they are made when a Mix first needs them.
     void SetRendering(bool on);
-    // On, a deferred clip a voice starts on is made on a thread of its own and the voice plays
-    // in silence until it is ready, so nothing waits for it (the sound card's output); off, it
-    // is made when the voice starts.
+    // On, a deferred clip a looping voice starts on is made on a thread of its own and the voice
+    // plays in silence until it is ready, so nothing waits for the music (the sound card's
+    // output); one-shot clips, short, are still made when their voice starts, attack intact.
     void SetMakeInBackground(bool on);
 
 private:

@@ -148,7 +148,7 @@ TEST_F(NullDeviceFixture, ADeferredClipIsMadeOnlyWhenItIsMixed) {
 
 namespace {
 
-TEST(VoiceMixerBackground, AVoiceOnAClipBeingMadePlaysInSilenceWithoutWaiting) {
+TEST(VoiceMixerBackground, ALoopOnAClipBeingMadePlaysInSilenceWithoutWaiting) {
     using audiotest::Frames;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -174,6 +174,12 @@ TEST(VoiceMixerBackground, AVoiceOnAClipBeingMadePlaysInSilenceWithoutWaiting) {
     std::fill(out.begin(), out.end(), 0.f);
     voices.Mix(out.data(), int(Frames(0.1)));
     EXPECT_NEAR(audiotest::Amplitude(out, 441), 0.5, 1e-3);
+
+    // A one-shot is short and must keep its attack: it is made when its voice starts.
+    auto shot = engine::AudioClip::Deferred("shot", 1, Frames(0.1), audiotest::kRate,
+                                            [] { return audiotest::Tone(441, 0.1)->data(); });
+    ASSERT_TRUE(voices.Start(shot, {}));
+    EXPECT_TRUE(shot->ready());
 }
 
 }  // namespace
