@@ -163,3 +163,38 @@ lines.append("`scripts/bench` builds a Release tree in `build-bench/`, runs `rid
              "`--only race,frame` picks some, `--rounds N` sets the rounds) and the `sim` runs, and writes this page. "
              "The micro-benchmarks (`build-bench/ridgeline_bench`) time single engine pieces and have no bare side.")
 open(f"{docs}/performance.md", "w").write("\n".join(lines) + "\n")
+
+
+# The README's summary, between its markers, from the same figures.
+readme = os.path.join(os.path.dirname(docs.rstrip("/")) or ".", "README.md")
+start, end = "<!-- performance figures: written by scripts/bench -->", "<!-- end of performance figures -->"
+if os.path.exists(readme):
+    text = open(readme).read()
+    if start in text and end in text:
+        f = {x["name"]: x for x in compare["figures"]}
+        def row(name, what, digits=2):
+            x = f.get(name)
+            if not x:
+                return ""
+            goal = GOALS.get(name)
+            verdict = (goal[1] + (": met" if goal[0](x["ratio"]) else ": not met")) if goal else ""
+            return f"| {what} | {x['game']:,.{digits}f} | {x['bare']:,.{digits}f} | {x['ratio']:.2f} | {verdict} |\n"
+        summary = (f"From the last run of `scripts/bench` ({datetime.datetime.utcnow():%Y-%m-%d}), on {cores} cores shared with "
+                   f"other work (load average {compare['loadBefore']:.0f}; race, frame and load count processor time, "
+                   "so the ratios are what to read):\n\n"
+                   "| what | game | bare | ratio | goal |\n|---|---|---|---|---|\n"
+                   + row("race", "a whole Level30 race, six cars: simulated s per CPU s, against bare Box2D replaying the game's motors", 0)
+                   + row("frame", "a software 1280×720 frame of a moving race, against the same SDL calls issued bare (CPU ms)")
+                   + row("load", "loading Level30 and its first frame, against parsing the file and building the same Box2D world (CPU ms)")
+                   + row("save", "SaveProgress into SQLite on disk, against bare SQLite writing the same keys (ms)")
+                   + row("memory", "peak memory of a whole race, against the bare world replaying it (MiB)", 1))
+        if sims:
+            best = max(sims, key=lambda x: x["rate"])
+            summary += (f"\n`ridgeline sim --jobs J` runs races in worker processes, with results identical to one job "
+                        f"({'checked' if all(x['results'] == base['results'] for x in sims) else 'NOT identical in this run'}); "
+                        f"it reached {best['rate']:,.0f} simulated s per wall s at {best['jobs']} jobs against "
+                        f"{base['rate']:,.0f} at one ({best['rate'] / base['rate']:.1f}×, lowest share of linear "
+                        f"{worst[0]:.2f} at {worst[1]} jobs), with the machine's cores busy with other work.\n")
+        i, j = text.index(start) + len(start), text.index(end)
+        text = text[:i] + "\n" + summary + text[j:]
+        open(readme, "w").write(text)
