@@ -17,7 +17,7 @@
 #include "engine/storage/StorageModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 #include "game/GameController.h"
 #include "game/GameSetup.h"
 #include "game/PadConnection.h"

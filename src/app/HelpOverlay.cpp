@@ -6,7 +6,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderModule.h"
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 #include "game/GameController.h"
 #include "state/GameEvents.h"
 #include "state/ScreenNames.h"

@@ -8,36 +8,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/GameController.h"
-#include "ui/GameScreen.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 
 namespace {
 
-// The in-race effects source the coins play through. The sound manager makes it when it
-// offers CreateGameSound; otherwise the same source is made here: not looping, not playing
-// on creation, volume 1, routed to the effects group.
-template <class Manager>
-void CreateGameSound(Manager& sm, engine::GameObject& object) {
-    if constexpr (requires { sm.CreateGameSound(object, false); }) {
-        sm.CreateGameSound(object, false);
-    } else if constexpr (requires { sm.CreateGameSound(&object, false); }) {
-        sm.CreateGameSound(&object, false);
-    } else {
-        auto& source = object.AddComponent<engine::AudioSource>();
-        source.loop = false;
-        source.playOnAwake = false;
-        source.volume = 1;
-        if (sm.audioMixer) {
-            auto groups = sm.audioMixer->FindMatchingGroups("SFX");
-            if (!groups.empty()) source.outputAudioMixerGroup = groups.front();
-        }
-        sm.gameSfxAudio = &source;
-    }
-}
-
-int CountSeconds(const GameController* gc) {
-    const GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
-    return hud ? hud->countSeconds : 3;
+int CountSeconds(const GameState* gc) {
+    const RaceDisplay* display = gc ? gc->raceDisplay() : nullptr;
+    return display ? display->countdownSeconds() : 3;
 }
 
 // The time between logic frames: the rate the game asks for, else this frame's time, else the
@@ -51,18 +29,19 @@ float LogicFrameTime() {
 
 }  // namespace
 
-engine::Rigidbody2D* CameraController::body() const { return dynamic_cast<engine::Rigidbody2D*>(targetBody.get()); }
+engine::Rigidbody2D* CameraController::body() const { return targetBody.get(); }
 
 void CameraController::Start() {
     cam = gameObject().GetComponent<engine::Camera>();
-    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) CreateGameSound(*sm, gameObject());
+    // The in-race effects source the coins play through.
+    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) sm->CreateGameSound(gameObject(), false);
     windHolder = wind ? wind->gameObject().parent() : nullptr;
     follow = false;
     followStart = false;
 }
 
 void CameraController::Update() {
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     if (gc && gc->isGameEnded()) return;
 
     if (!target) {
@@ -95,7 +74,7 @@ void CameraController::Update() {
 }
 
 void CameraController::LateUpdate() {
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     if (gc && gc->isGamePaused()) return;
     if (!target) return;
     const engine::Rigidbody2D* rb = body();

@@ -5,20 +5,18 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/RaceCameraSlot.h"
 
-namespace engine {
-class Rigidbody2D;
-}
-
-// The level flow sets `targetBody` (a Rigidbody2D) and reads `posZ` through RaceCameraSlot.
-class CameraController : public engine::ComponentOf<CameraController, engine::Behaviour>, public RaceCameraSlot {
+class CameraController : public engine::ComponentOf<CameraController, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(CameraController)
 
-    CameraController() { posZ = -100; }
+    // The camera's depth, kept when the level flow moves it to the start.
+    float posZ = -100;
+    // The rigid body of the player's car body, set by the level flow when the car is placed.
+    engine::Ref<engine::Rigidbody2D> targetBody;
 
     engine::Ref<engine::ParticleSystem> wind;  // speed lines
     engine::Ref<engine::GameObject> windHolder;  // the wind's parent, tilted with the car's climb

@@ -1,17 +1,11 @@
 #include "game/GameController.h"
 
-#include "game/Money.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "state/Money.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "audio/SoundManagerKesh.h"
+#include "camera/CameraController.h"
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/EngineEvents.h"
@@ -19,24 +13,23 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
-#include "engine/storage/NrbfReader.h"
-#include "engine/storage/NrbfWriter.h"
 #include "engine/storage/StorageModule.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Cursor.h"
-#include "game/CarSlot.h"
-#include "game/RaceCameraSlot.h"
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 #include "state/GameEvents.h"
 #include "state/GameRules.h"
 #include "state/ScreenNames.h"
 #include "ui/GameScreen.h"
 #include "ui/screens/ScreenBehaviour.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarInput.h"
 
 thread_local engine::Ref<GameController> GameController::instance;
 
@@ -85,13 +78,6 @@ T* FindInCar(const engine::GameObject& car) {
     return nullptr;
 }
 
-engine::Component* FindByName(const engine::GameObject& car, std::string_view typeName) {
-    if (auto* c = car.GetComponentByName(typeName)) return c;
-    for (auto* c : car.GetComponentsInChildren<engine::Component>())
-        if (c->TypeName() == typeName) return c;
-    return nullptr;
-}
-
 nlohmann::json GridJson(const engine::Int32Grid& g) {
     nlohmann::json rows = nlohmann::json::array();
     for (int r = 0; r < g.rows; ++r) {
@@ -122,6 +108,7 @@ void GameController::Awake() {
         return;
     }
     instance = this;
+    SetCurrent(this);
     engine::Application::Get().scenes().DontDestroyOnLoad(&gameObject());
 }
 
@@ -155,6 +142,7 @@ void GameController::Start() {
 
 void GameController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
+    if (Current() == this) SetCurrent(nullptr);
 }
 
 void GameController::Update() {
@@ -242,13 +230,10 @@ void GameController::Init() {
     ShowScreen(screen::Title, true);
 }
 
-int GameController::getLevelScore() {
-    if (playerPlace > 3 || playerPlace <= 0 || death) return 0;
-    return (levelScoreGain * lastCurrentLevel + levelScoreGain) / (2 * playerPlace - 1);
-}
+RaceDisplay* GameController::raceDisplay() const { return gameScreen.get(); }
 
-bool GameController::isLevelCompleted(int level) const {
-    return selectableLevels > level || (level == totalLevels && done);
+void GameController::PlayClickSound() {
+    if (auto* s = Sound(); s && !sounds.empty()) s->PlaySound(sounds[0], {0, 0, 0});
 }
 
 // ---------------------------------------------------------------- screens and commands
@@ -349,7 +334,7 @@ const CommandHandler kCommands[] = {
 
 void GameController::OnClickBtnName(const std::optional<std::string>& name) {
     engine::Cursor::SetDefault();
-    if (auto* s = Sound(); s && !sounds.empty()) s->PlaySound(sounds[0], {0, 0, 0});
+    PlayClickSound();
     engine::EventLog::Emit(events::Command, {{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
     if (!name) return;
     for (const CommandHandler& c : kCommands)
@@ -482,7 +467,7 @@ engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, 
         co_return;
     }
     int slotNr = -1;
-    if (auto* slot = FindInCar<CarSlot>(*tmpl)) {
+    if (auto* slot = FindInCar<CarController>(*tmpl)) {
         slot->carNr = carNr;
         slot->carType = type;
         slot->botNr = type == carTypes::Player ? totalBots : botNr++;
@@ -494,17 +479,17 @@ engine::Routine GameController::LoadCar(std::string val, engine::Vec3 position, 
                                           {"x", position.x}});
     if (type == carTypes::Player) {
         player = car;
-        if (gameScreen) gameScreen->ci = car ? FindByName(*car, "CarInput") : nullptr;
+        if (gameScreen) gameScreen->ci = car ? FindInCar<CarInput>(*car) : nullptr;
         auto& scenes = engine::Application::Get().scenes();
         if (engine::GameObject* cam = scenes.Find("GameCamera", true)) {
-            RaceCameraSlot* raceCamera = FindInCar<RaceCameraSlot>(*cam);
+            CameraController* raceCamera = FindInCar<CameraController>(*cam);
             float z = raceCamera ? raceCamera->posZ : cam->transform.position().z;
             cam->transform.SetPosition({position.x + 8.f * float(totalBots), position.y, z});
             if (raceCamera && car) {
                 // The body's own rigid body, not a wheel's.
                 engine::GameObject* body = car->FindDeep("Body");
-                engine::Component* rb = body ? body->GetComponentByName("Rigidbody2D") : nullptr;
-                raceCamera->targetBody = rb ? rb : FindByName(*car, "Rigidbody2D");
+                engine::Rigidbody2D* rb = body ? body->GetComponent<engine::Rigidbody2D>() : nullptr;
+                raceCamera->targetBody = rb ? rb : FindInCar<engine::Rigidbody2D>(*car);
             }
         }
         if (playerGhost) StartRecording();
@@ -705,82 +690,6 @@ void GameController::LoadStoredProgress() {
         Log::Debug("saved totalMoney ", totalMoney, " is negative: 0");
         totalMoney = 0;
     }
-}
-
-std::optional<std::filesystem::path> GameController::DataFilePath(const std::string& filename) {
-    auto* storage = engine::StorageModule::Current();
-    if (!storage) return std::nullopt;
-    return storage->folder().File(filename);
-}
-
-bool GameController::WriteDataFile(const std::string& filename, const engine::NrbfGraph& graph) {
-    auto path = DataFilePath(filename);
-    auto temp = DataFilePath(filename + ".tmp");
-    if (!path || !temp) {
-        Log::Debug("cannot store ", filename, ": no data folder or not a plain file name");
-        return false;
-    }
-    auto written = engine::NrbfWriter().Write(graph);
-    if (!written) {
-        Log::Debug("cannot serialise ", filename, ": ", written.error);
-        return false;
-    }
-    engine::StorageModule::Current()->folder().EnsureExists();
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Debug("cannot write ", temp->string(), ": errno ", errno);
-        return false;
-    }
-    const std::uint8_t* p = written.bytes.data();
-    size_t left = written.bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        p += n;
-        left -= size_t(n);
-    }
-    // The data reaches the disk before the name points at it.
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp->c_str(), path->c_str()) != 0) ok = false;
-    if (!ok) {
-        Log::Debug("cannot store ", filename, ": errno ", errno);
-        std::remove(temp->c_str());
-        return false;
-    }
-    int dir = ::open(path->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-std::optional<engine::NrbfGraph> GameController::ReadDataFile(const std::string& filename) {
-    auto path = DataFilePath(filename);
-    if (!path) return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-    // A half-hour run sampled as often as the recorder can is well under a megabyte.
-    constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
-    if (auto size = std::filesystem::file_size(*path, ec); ec || size > kMaxFileBytes) {
-        Log::Debug(path->string(), " is too large to be a ghost");
-        return std::nullopt;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        Log::Debug("cannot open ", path->string());
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto read = engine::NrbfReader().Read(bytes);
-    if (!read) {
-        Log::Debug(path->string(), " is not a readable stream: ", read.error);
-        return std::nullopt;
-    }
-    return std::move(*read.graph);
 }
 
 // ---------------------------------------------------------------- dumps

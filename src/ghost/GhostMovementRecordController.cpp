@@ -7,9 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/GameController.h"
+#include "engine/storage/NrbfFile.h"
+#include "ghost/GhostMovementList.h"
 #include "ghost/GhostMovementUtils.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ void GhostMovementRecordController::SavePositionRotation() {
 }
 
 void GhostMovementRecordController::TrackPause() {
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     const bool gamePaused = gc && gc->isGamePaused();
     if (gamePaused && !paused) {
         paused = true;
@@ -82,22 +84,22 @@ int GhostMovementRecordController::RoundScore(float value) {
     return int(r);
 }
 
-bool GhostMovementRecordController::StoreTimeGhost(GameController& gc, int index) {
+bool GhostMovementRecordController::StoreTimeGhost(GameState& gc, int index) {
     gc.bestRunTime = runTime;
     gc.listMovementTime[size_t(index)] = std::make_shared<GhostMovementList>(runTime, list);
     const std::string file = "btcache" + std::to_string(index);
-    const bool ok = GameController::Save(file, *gc.listMovementTime[size_t(index)]);
+    const bool ok = engine::NrbfFile::Save(file, gc.listMovementTime[size_t(index)]->ToNrbf());
     engine::EventLog::Emit(events::GhostSaved, {{"mode", "Time"}, {"level", index + 1}, {"best", runTime},
                                                 {"samples", list->size()}, {"file", file}, {"ok", ok}});
     if (!ok) engine::Log::Warning("the new best Time run of level ", index + 1, " could not be written to ", file);
     return ok;
 }
 
-bool GhostMovementRecordController::StoreScoreGhost(GameController& gc, int index) {
+bool GhostMovementRecordController::StoreScoreGhost(GameState& gc, int index) {
     gc.bestScore = gc.score;
     gc.listMovementScore[size_t(index)] = std::make_shared<GhostMovementList>(float(gc.score), list);
     const std::string file = "bscache" + std::to_string(index);
-    const bool ok = GameController::Save(file, *gc.listMovementScore[size_t(index)]);
+    const bool ok = engine::NrbfFile::Save(file, gc.listMovementScore[size_t(index)]->ToNrbf());
     engine::EventLog::Emit(events::GhostSaved, {{"mode", "Score"}, {"level", index + 1}, {"best", gc.score},
                                                 {"samples", list->size()}, {"file", file}, {"ok", ok}});
     if (!ok) engine::Log::Warning("the new best Score run of level ", index + 1, " could not be written to ", file);
@@ -108,7 +110,7 @@ bool GhostMovementRecordController::Stop(bool reachedFinish) {
     if (!running) return true;
     SavePositionRotation();
     running = false;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return true;
     const int i = gc->currentLevel - 1;
     if (i < 0 || size_t(i) >= gc->listMovementTime.size() || size_t(i) >= gc->listMovementScore.size()) return true;

@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "ghost/GhostMovementItem.h"
 
-class GameController;
+class GameState;
 
 class GhostMovementRecordController
     : public engine::ComponentOf<GhostMovementRecordController, engine::Behaviour> {
@@ -52,6 +52,6 @@ public:
 
 private:
     void TrackPause();
-    bool StoreTimeGhost(GameController& gc, int index);
-    bool StoreScoreGhost(GameController& gc, int index);
+    bool StoreTimeGhost(GameState& gc, int index);
+    bool StoreScoreGhost(GameState& gc, int index);
 };

@@ -7,8 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/tween/Tween.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 
 namespace {
 constexpr float kRadiansToDegrees = 57.29577951308232f;
@@ -27,7 +27,7 @@ void GhostMovementReplayController::Hide(const char* why) {
 
 void GhostMovementReplayController::Play() {
     engine::Tween::Cancel(&gameObject());
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (gc) {
         size_t i = size_t(gc->currentLevel - 1);
         if (gc->gameMode == gameModes::Time && i < gc->listMovementTime.size()) path = gc->listMovementTime[i];
@@ -76,7 +76,7 @@ void GhostMovementReplayController::PlayNext() {
 
 void GhostMovementReplayController::Update() {
     if (!running) return;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     bool gamePaused = gc && gc->isGamePaused();
     if (gamePaused && !paused) {
         paused = true;

@@ -1,8 +1,8 @@
 #include "publisher/GoogleMobile_Ads.h"
 
 #include "engine/core/EventLog.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 
 namespace Kesh {
 
@@ -45,7 +45,7 @@ void GoogleMobile_Ads::hideBanner() {
 
 void GoogleMobile_Ads::showInterstitial() {
     if (noAds) return;
-    int lastLevel = GameController::instance ? GameController::instance->lastCurrentLevel : 0;
+    int lastLevel = GameState::Current() ? GameState::Current()->lastCurrentLevel : 0;
     if ((interstitialTimeCurrent < interstitialTime && !interstitialShowFirstTime) || lastLevel < 2) {
         ++interstitialTimeCurrent;
         return;

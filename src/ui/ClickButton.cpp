@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 
 void ClickButton::Awake() {
     if (auto* button = gameObject().GetComponent<engine::Button>())
@@ -16,5 +16,5 @@ void ClickButton::OnDestroy() {
 }
 
 void ClickButton::OnClickBtn() {
-    if (GameController* gc = GameController::instance.get()) gc->OnClickBtn(&gameObject());
+    if (GameState* gc = GameState::Current()) gc->OnClickBtnName(gameObject().name);
 }

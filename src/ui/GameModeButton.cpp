@@ -6,7 +6,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
@@ -37,7 +37,7 @@ int GameModeButton::ModeNumber() {
 
 bool GameModeButton::IsOpen() const {
     if (nr == int(gameModes::Race)) return true;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return false;
     return gc->selectableLevels >= gc->currentLevel + 1 || (gc->currentLevel == gc->totalLevels && gc->done);
 }
@@ -54,7 +54,7 @@ void GameModeButton::OnDestroy() {
 }
 
 void GameModeButton::OnEnable() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || ModeNumber() <= 0 || nr == int(gameModes::Race)) return;
     const bool open = IsOpen();
     if (iconImg) iconImg->SetActive(open);
@@ -63,13 +63,13 @@ void GameModeButton::OnEnable() {
 }
 
 void GameModeButton::Update() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || nr <= 0 || !selectedImg) return;
     selectedImg->color = nr == int(gc->gameMode) ? selected : normal;
 }
 
 void GameModeButton::OnClick() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || ModeNumber() <= 0 || !IsOpen()) return;
     menu::PlayClick();
     gc->gameMode = gameModes(nr);
@@ -77,5 +77,5 @@ void GameModeButton::OnClick() {
 }
 
 void GameModeButton::ListFields(engine::Fields& f) const {
-    f("nr", nr)("open", nr > 0 && IsOpen())("selected", GameController::instance && nr == int(GameController::instance->gameMode));
+    f("nr", nr)("open", nr > 0 && IsOpen())("selected", GameState::Current() && nr == int(GameState::Current()->gameMode));
 }

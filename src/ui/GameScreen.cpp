@@ -13,8 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
@@ -48,7 +48,7 @@ std::string GameScreen::ClockText(double seconds) const {
     int secs = int((ms / 1000) % 60);
     int millis = int(ms % 1000);
     char buf[32];
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     // A Time run is a race against the clock, so it shows the milliseconds too (unpadded).
     if (gc && gc->gameMode == gameModes::Time) std::snprintf(buf, sizeof buf, "%02d:%02d:%d", minutes, secs, millis);
     else std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
@@ -59,7 +59,7 @@ void GameScreen::PauseTimer() {
     if (!timerRunning_) return;
     timerRunning_ = false;
     startPausedTime_ = engine::Time::unscaledTime();
-    if (GameController* gc = GameController::instance.get()) gc->runTime = gameTime_;
+    if (GameState* gc = GameState::Current()) gc->runTime = gameTime_;
 }
 
 void GameScreen::ResumeTimer() {
@@ -70,7 +70,7 @@ void GameScreen::ResumeTimer() {
 
 void GameScreen::UpdateClock() {
     if (!timerRunning_) return;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     double t = engine::Time::unscaledTime() - startTime_ - pausedTime_;
     gameTime_ = float(t);
     if (levelDuration > 0) {
@@ -123,7 +123,7 @@ void GameScreen::OnEnable() {
     if (clockWarned_ && timeTxt) timeTxt->color = clockColor_;
     clockWarned_ = false;
     lastTick_ = -1;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const int level = gc ? gc->currentLevel : 1;
     const int money = gc ? gc->totalMoney : 0;
     const int bots = gc ? gc->totalBots : 5;
@@ -167,7 +167,7 @@ void GameScreen::StartGame() {
 void GameScreen::CountdownStep() {
     // Left the level while counting: this countdown is abandoned, the next level starts its own.
     if (!gameObject().activeInHierarchy()) return;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const std::string shown = count_ != 0 ? std::to_string(count_) : std::string("GO");
     engine::EventLog::Emit(events::Countdown, {{"text", shown}});
     if (countDownTxt) countDownTxt->text = shown;
@@ -215,13 +215,23 @@ void GameScreen::ShowTrickText(const std::string& val) {
 
 // ---------------------------------------------------------------- position bar
 
+void GameScreen::SetNitroMax(float max) {
+    for (auto& bar : nitroBar)
+        if (bar) bar->SetMaxValue(max);
+}
+
+void GameScreen::SetNitro(float amount) {
+    for (auto& bar : nitroBar)
+        if (bar) bar->SetValue(amount);
+}
+
 void GameScreen::SetPlaceBarDotPos(int slot, float progress) {
     if (slot < 0 || size_t(slot) >= placeBarDotPos.size()) return;
     placeBarDotPos[size_t(slot)] = progress;
 }
 
 void GameScreen::UpdateDotPosition() {
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     if (gc && gc->gameMode != gameModes::Race) return;
     if (!placeBarDots_) return;
     // A dot beyond the cars (more dots than slots) has no progress to show and stays put.
@@ -236,7 +246,7 @@ void GameScreen::UpdateDotPosition() {
 
 void GameScreen::Relay(engine::Button* button, bool down) {
     if (!button) return;
-    if (auto* input = dynamic_cast<CarInput*>(ci.get())) input->OnClick(button->gameObject().name, down);
+    if (CarInput* input = ci.get()) input->OnClick(button->gameObject().name, down);
 }
 
 void GameScreen::OnButtonDown(engine::Button* button) { Relay(button, true); }
@@ -246,7 +256,7 @@ void GameScreen::OnButtonUp(engine::Button* button) { Relay(button, false); }
 // ---------------------------------------------------------------- per physics step
 
 void GameScreen::FixedUpdate() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || !gc->isGameRunning()) return;
     UpdateClock();
     UpdateDotPosition();

@@ -15,8 +15,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "state/RaceDisplay.h"
+#include "vehicle/CarInput.h"
 
-class GameScreen : public engine::ComponentOf<GameScreen, engine::Behaviour> {
+class GameScreen : public engine::ComponentOf<GameScreen, engine::Behaviour>, public RaceDisplay {
 public:
     ENGINE_COMPONENT(GameScreen)
 
@@ -46,13 +48,16 @@ public:
     std::vector<float> placeBarDotPos;
     float levelDuration = 0;  // seconds; 0: the clock counts up
     engine::Ref<engine::GameObject> mobileControls;
-    // The player car's input component, once the car exists.
-    engine::Ref<engine::Component> ci;
+    // The player car's input, once the car exists.
+    engine::Ref<CarInput> ci;
 
     // Starts the countdown "3", "2", "1", "GO".
-    void StartGame();
+    void StartGame() override;
+    int countdownSeconds() const override { return countSeconds; }
+    void SetNitroMax(float max) override;
+    void SetNitro(float amount) override;
     // Announces a stunt ("FRONTFLIP!", "BACKFLIP!"): it drops in, springs, and slides away.
-    void ShowTrickText(const std::string& val);
+    void ShowTrickText(const std::string& val) override;
     // Stops the clock and hands its value to the game state's run time.
     void PauseTimer();
     // Runs the clock on without counting the pause.
@@ -63,10 +68,10 @@ public:
     void UpdateDotPosition();
     // A press or release of a driving control, passed to the player car's input by the
     // control's object name. Ignored while there is no player car.
-    void OnButtonDown(engine::Button* button);
-    void OnButtonUp(engine::Button* button);
+    void OnButtonDown(engine::Button* button) override;
+    void OnButtonUp(engine::Button* button) override;
     // A car's progress; a slot outside the bar (a ghost's, outside a race) writes nothing.
-    void SetPlaceBarDotPos(int slot, float progress);
+    void SetPlaceBarDotPos(int slot, float progress) override;
 
     long long timeSpanMs() const { return timeSpanMs_; }
     float gameTime() const { return gameTime_; }

@@ -5,7 +5,7 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
@@ -31,7 +31,7 @@ int GameScreenButton::CarNumber() {
 void GameScreenButton::OnEnable() { Refresh(); }
 
 void GameScreenButton::Refresh() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || CarNumber() <= 0) return;
     for (int k = 0; k < 4; ++k) {
         const int stock = menu::StockStat(*gc, nr, k);
@@ -52,7 +52,7 @@ void GameScreenButton::ShowOwned(bool owned, int price) {
 }
 
 void GameScreenButton::OnClickBtn() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || CarNumber() <= 0 || size_t(nr) > gc->ownedCars.size() || menu::Owns(*gc, nr)) return;
     const int price = menu::CarPrice(*gc, nr);
     if (gc->totalMoney < price) return;

@@ -2,7 +2,7 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
@@ -24,7 +24,7 @@ void GarageScreen::ShowPage(int index, bool on) {
 }
 
 void GarageScreen::OnShow() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     visibleScreen = gc->currentCar;
     gc->garageSelectedCar = gc->currentCar;
@@ -33,7 +33,7 @@ void GarageScreen::OnShow() {
 }
 
 void GarageScreen::UpdateButtons() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const int total = gc ? gc->totalCars : 0;
     if (Pages() == 0) prevEnabled = nextEnabled = false;
     else if (carousel) prevEnabled = nextEnabled = true;
@@ -57,7 +57,7 @@ void GarageScreen::OnClick(engine::GameObject* object) {
 }
 
 void GarageScreen::Step(bool forward) {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     const int total = gc->totalCars;
     int v = visibleScreen;

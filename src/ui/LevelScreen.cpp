@@ -7,7 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITween.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
@@ -31,7 +31,7 @@ engine::GameObject* LevelScreen::Page(int index) const {
 }
 
 void LevelScreen::OnShow() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     visibleScreen = (gc->currentLevel + 5) / 6;
     totalScreens = gc->totalLevels / 6;

@@ -6,7 +6,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
@@ -46,7 +46,7 @@ void LevelScreenButton::OnDestroy() {
 }
 
 void LevelScreenButton::OnEnable() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || LevelNumber() <= 0) return;
     const bool locked = nr > gc->selectableLevels;
     if (lockImg) lockImg->SetActive(locked);
@@ -60,7 +60,7 @@ void LevelScreenButton::OnEnable() {
 }
 
 void LevelScreenButton::OnClick() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || LevelNumber() <= 0 || nr > gc->selectableLevels) return;
     menu::PlayClick();
     gc->currentLevel = nr;
@@ -69,6 +69,6 @@ void LevelScreenButton::OnClick() {
 }
 
 void LevelScreenButton::ListFields(engine::Fields& f) const {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     f("nr", nr)("locked", gc ? nr > gc->selectableLevels : true);
 }

@@ -1,10 +1,10 @@
 #include "ui/LostScreen.h"
 
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/ResultText.h"
 
 void LostScreen::Update() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     if (moneyTxt) moneyTxt->text = "Money $" + std::to_string(gc->totalMoney);
     std::string text = menu::Summary(*gc, timeSpan);

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 
 MenuFocus& MenuFocus::Attach(engine::GameObject* screen, engine::GameObject* first, std::string back) {
     auto& f = screen->AddComponent<MenuFocus>();
@@ -24,7 +24,7 @@ void MenuFocus::OnShow() {
 
 bool MenuFocus::OnBack() {
     if (backCommand.empty()) return false;
-    if (GameController* gc = GameController::instance.get()) gc->OnClickBtnName(backCommand);
+    if (GameState* gc = GameState::Current()) gc->OnClickBtnName(backCommand);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/MenuRules.h"
 
-#include "audio/SoundManagerKesh.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 
 namespace menu {
 
@@ -15,9 +14,9 @@ float UpgradedStat(int stock, int level, int car, int totalCars) {
     return v + s;
 }
 
-int CarPrice(const GameController& gc, int car) { return gc.moneyUnlockCar * (car - 1); }
+int CarPrice(const GameState& gc, int car) { return gc.moneyUnlockCar * (car - 1); }
 
-int UpgradePrice(const GameController& gc, int car, int kind, int level) {
+int UpgradePrice(const GameState& gc, int car, int kind, int level) {
     const engine::Int32Grid& t = gc.moneyUnlockUpgrade;
     if (kind < 0 || kind >= t.rows || level < 0 || level >= t.cols) return -1;
     const size_t i = size_t(kind * t.cols + level);
@@ -25,28 +24,26 @@ int UpgradePrice(const GameController& gc, int car, int kind, int level) {
     return car * t.values[i];
 }
 
-int StockStat(const GameController& gc, int car, int kind) {
+int StockStat(const GameState& gc, int car, int kind) {
     const std::vector<int>* tables[] = {&gc.carStatsPower, &gc.carStatsSpeed, &gc.carStatsNitro,
                                         &gc.carStatsCoolness};
     if (kind < 0 || kind > 3 || car < 1 || size_t(car) > tables[kind]->size()) return 0;
     return (*tables[kind])[size_t(car - 1)];
 }
 
-int UpgradeLevel(const GameController& gc, int car, int kind) {
+int UpgradeLevel(const GameState& gc, int car, int kind) {
     const engine::Int32Grid& g = gc.unlockedUpgrades;
     if (car < 1 || car > g.rows || kind < 0 || kind >= g.cols) return 0;
     const size_t i = size_t((car - 1) * g.cols + kind);
     return i < g.values.size() ? g.values[i] : 0;
 }
 
-bool Owns(const GameController& gc, int car) {
+bool Owns(const GameState& gc, int car) {
     return car >= 1 && size_t(car) <= gc.ownedCars.size() && gc.ownedCars[size_t(car - 1)] == 1;
 }
 
 void PlayClick() {
-    GameController* gc = GameController::instance.get();
-    SoundManagerKesh* sm = SoundManagerKesh::instance.get();
-    if (gc && sm && !gc->sounds.empty()) sm->PlaySound(gc->sounds[0], {0, 0, 0});
+    if (GameState* gc = GameState::Current()) gc->PlayClickSound();
 }
 
 }  // namespace menu

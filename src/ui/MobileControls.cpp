@@ -4,33 +4,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "game/GameController.h"
-#include "ui/GameScreen.h"
-#include "vehicle/CarInput.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 
 namespace {
 
-// The race display's relay of a press or release. Until the display offers OnButtonDown and
-// OnButtonUp, the same relay runs here: the player's car input, when there is one, gets the
-// name of the button's object.
-template <class Hud>
-void ToHud(Hud& hud, engine::Button& b, bool down) {
-    if constexpr (requires { hud.OnButtonDown(&b); hud.OnButtonUp(&b); }) {
-        down ? hud.OnButtonDown(&b) : hud.OnButtonUp(&b);
-    } else if constexpr (requires { hud.OnButtonDown(b); hud.OnButtonUp(b); }) {
-        down ? hud.OnButtonDown(b) : hud.OnButtonUp(b);
-    } else if constexpr (requires { hud.OnButtonDown(&b.gameObject()); hud.OnButtonUp(&b.gameObject()); }) {
-        down ? hud.OnButtonDown(&b.gameObject()) : hud.OnButtonUp(&b.gameObject());
-    } else {
-        if (auto* ci = dynamic_cast<CarInput*>(hud.ci.get())) ci->OnClick(b.gameObject().name, down);
-    }
-}
-
+// A press or release goes to the race display, which hands it to the player car's input.
 void Relay(engine::Button* b, bool down) {
     if (!b) return;
-    GameController* gc = GameController::instance.get();
-    GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
-    if (hud) ToHud(*hud, *b, down);
+    GameState* gc = GameState::Current();
+    RaceDisplay* display = gc ? gc->raceDisplay() : nullptr;
+    if (!display) return;
+    if (down) display->OnButtonDown(b);
+    else display->OnButtonUp(b);
 }
 
 }  // namespace

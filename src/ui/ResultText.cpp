@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/GameController.h"
+#include "state/GameState.h"
 
 namespace menu {
 
@@ -19,20 +19,20 @@ std::string FormatMinutesSeconds(float seconds) {
     return buf;
 }
 
-std::string RaceSummary(GameController& gc) {
+std::string RaceSummary(GameState& gc) {
     return "Coins: $" + std::to_string(gc.moneyGainedCoins) + "\nBonus: $" + std::to_string(gc.getLevelScore()) +
            "\nStunts: $" + std::to_string(gc.moneyGainedStunts) + "\nTime: " + FormatMinutesSeconds(gc.runTime);
 }
 
-std::string TimeSummary(const GameController& gc) {
+std::string TimeSummary(const GameState& gc) {
     return "Time: " + FormatMinutesSeconds(gc.runTime) + "\tBestTime: " + FormatMinutesSeconds(gc.bestRunTime);
 }
 
-std::string ScoreSummary(const GameController& gc) {
+std::string ScoreSummary(const GameState& gc) {
     return "Score: " + std::to_string(gc.score) + "\tBestScore: " + std::to_string(gc.bestScore);
 }
 
-std::string Summary(GameController& gc, std::int64_t& timeSpan) {
+std::string Summary(GameState& gc, std::int64_t& timeSpan) {
     switch (gc.gameMode) {
         case gameModes::Race: timeSpan = RoundedMilliseconds(gc.runTime); return RaceSummary(gc);
         case gameModes::Time: timeSpan = RoundedMilliseconds(gc.bestRunTime); return TimeSummary(gc);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class GameController;
+class GameState;
 
 namespace menu {
 
@@ -14,14 +14,14 @@ std::string FormatMinutesSeconds(float seconds);
 // The whole milliseconds the time is rounded to.
 std::int64_t RoundedMilliseconds(float seconds);
 // "Coins: $..\nBonus: $..\nStunts: $..\nTime: mm:ss" for a race.
-std::string RaceSummary(GameController& gc);
+std::string RaceSummary(GameState& gc);
 // "Time: mm:ss\tBestTime: mm:ss" for a time run.
-std::string TimeSummary(const GameController& gc);
+std::string TimeSummary(const GameState& gc);
 // "Score: ..\tBestScore: .." for a score run.
-std::string ScoreSummary(const GameController& gc);
+std::string ScoreSummary(const GameState& gc);
 
 // The summary of the run's mode (empty for an unknown mode); timeSpan gets the milliseconds of
 // the last time formatted.
-std::string Summary(GameController& gc, std::int64_t& timeSpan);
+std::string Summary(GameState& gc, std::int64_t& timeSpan);
 
 }  // namespace menu

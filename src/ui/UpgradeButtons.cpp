@@ -4,13 +4,13 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/MenuRules.h"
 #include "state/GameEvents.h"
 
 namespace {
 
-GameController* Gc() { return GameController::instance.get(); }
+GameState* Gc() { return GameState::Current(); }
 
 void SetGridAt(engine::Int32Grid& g, int row, int col, int v) {
     if (row < 0 || row >= g.rows || col < 0 || col >= g.cols) return;
@@ -27,7 +27,7 @@ int UpgradeButtons::KindOf(const std::string& name) {
 }
 
 void UpgradeButtons::ShowKind(int kind, int car) {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     engine::GameObject* button = size_t(kind) < buttonHolder.size() ? buttonHolder[size_t(kind)].get() : nullptr;
     engine::Text* label = size_t(kind) < textHolder.size() ? textHolder[size_t(kind)].get() : nullptr;
     const int level = menu::UpgradeLevel(*gc, car, kind);
@@ -38,7 +38,7 @@ void UpgradeButtons::ShowKind(int kind, int car) {
 }
 
 void UpgradeButtons::ShowGauge(int kind, int car) {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     engine::Slider* gauge = size_t(kind) < upgradeHolder.size() ? upgradeHolder[size_t(kind)].get() : nullptr;
     if (gauge)
         gauge->SetValue(menu::UpgradedStat(menu::StockStat(*gc, car, kind), menu::UpgradeLevel(*gc, car, kind), car,
@@ -46,7 +46,7 @@ void UpgradeButtons::ShowGauge(int kind, int car) {
 }
 
 void UpgradeButtons::ShowPips(int car) {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     for (size_t k = 0; k < levelPips.size() && k < 4; ++k) {
         const int level = menu::UpgradeLevel(*gc, car, int(k));
         for (size_t i = 0; i < levelPips[k].size(); ++i)
@@ -56,7 +56,7 @@ void UpgradeButtons::ShowPips(int car) {
 }
 
 void UpgradeButtons::OnEnable() {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     if (!gc) return;
     for (int k = 0; k < 4; ++k) {
         ShowKind(k, gc->currentCar);
@@ -67,7 +67,7 @@ void UpgradeButtons::OnEnable() {
 }
 
 void UpgradeButtons::Update() {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     if (!gc) return;
     if (money) money->text = "Money $" + std::to_string(gc->totalMoney);
     const bool onShow = gc->currentCar == gc->garageSelectedCar;
@@ -84,7 +84,7 @@ void UpgradeButtons::Update() {
 }
 
 void UpgradeButtons::onClickUpgrade(engine::GameObject* object) {
-    GameController* gc = Gc();
+    GameState* gc = Gc();
     if (!gc || !object) return;
     const int kind = KindOf(object->name);
     if (kind < 0) return;

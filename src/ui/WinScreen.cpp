@@ -1,10 +1,10 @@
 #include "ui/WinScreen.h"
 
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "ui/ResultText.h"
 
 void WinScreen::Update() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     if (moneyTxt) moneyTxt->text = "Money $" + std::to_string(gc->totalMoney);
     // A won time or score run shows the same comparison as a lost one, so no row stays empty.

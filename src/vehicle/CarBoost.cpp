@@ -8,25 +8,24 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
-#include "ui/GameScreen.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 #include "vehicle/CarController.h"
-#include "vehicle/GameLinks.h"
 
 void CarBoost::Start() {
     carController = gameObject().GetComponent<CarController>();
     boost = boostMax;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const bool bot = carController && carController->carType == carTypes::Bot;
     if (bot) {
         isBot = true;
         PlayEffects(false);
     } else {
-        vehicle::links::ForEachNitroBar(gc ? gc->gameScreen.get() : nullptr, [&](engine::Slider& s) {
-            s.SetMaxValue(boostMax);
-            s.SetValue(boost);
-        });
+        if (RaceDisplay* display = gc ? gc->raceDisplay() : nullptr) {
+            display->SetNitroMax(boostMax);
+            display->SetNitro(boost);
+        }
         const int bots = gc ? gc->totalBots : 5;
         // Flames go in front of every car body but the player's own draws over its flames.
         for (auto& p : boostParticleUnder)
@@ -64,7 +63,7 @@ void CarBoost::PlayEffects(bool on) {
 void CarBoost::Update() {
     CarController* cc = carController.get();
     if (!cc) return;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const bool running = gc && gc->isGameRunning();
     if (!running) boostEnable = false;
 
@@ -114,7 +113,7 @@ void CarBoost::Update() {
     if (isBot) return;  // a bot's amount is not clamped
     boost = std::clamp(boost, 0.f, std::max(0.f, boostMax));
     const float shown = std::clamp(boost, 2.f, std::max(2.f, boostMax));
-    vehicle::links::ForEachNitroBar(gc ? gc->gameScreen.get() : nullptr, [&](engine::Slider& s) { s.SetValue(shown); });
+    if (RaceDisplay* display = gc ? gc->raceDisplay() : nullptr) display->SetNitro(shown);
 }
 
 void CarBoost::RemapReferences(const engine::CloneMap& map) {

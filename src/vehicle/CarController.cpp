@@ -13,10 +13,10 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
 #include "state/GameRules.h"
-#include "ui/GameScreen.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -85,7 +85,7 @@ void CarController::SetUpDrawOrder() {
 }
 
 void CarController::init() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     const int i = carNr - 1;
     const int P = TableAt(gc->carStatsPower, i);
@@ -144,7 +144,7 @@ float CarController::CatchUpFactor(float x, float playerX) const {
 
 void CarController::FixedUpdate() {
     if (!setUp_) return;
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     const float dt = engine::Time::fixedDeltaTime();
     const float x = transform().position().x;
 
@@ -241,19 +241,18 @@ float CarController::NextMotorSpeed(float m, float dt) {
 }
 
 void CarController::ReportProgress(float x) {
-    GameController* gc = GameController::instance.get();
-    GameScreen* hud = gc ? gc->gameScreen.get() : nullptr;
-    if (!hud) return;
-    if (botNr < 0 || size_t(botNr) >= hud->placeBarDotPos.size()) return;
+    GameState* gc = GameState::Current();
+    RaceDisplay* display = gc ? gc->raceDisplay() : nullptr;
+    if (!display) return;
     // Without a road (no start or finish marker) there is no progress to show.
     if (!(lengthRoad > 0)) return;
-    hud->placeBarDotPos[size_t(botNr)] = ClampF((x - startRoad) / lengthRoad, 0, 1);
+    display->SetPlaceBarDotPos(botNr, ClampF((x - startRoad) / lengthRoad, 0, 1));
 }
 
 // ---------------------------------------------------------------- per frame
 
 void CarController::Update() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (setUp_ && gc && gc->isGameRunning()) CheckForGrounded();
 }
 
@@ -311,7 +310,7 @@ void CarController::CheckForGrounded() {
 // ---------------------------------------------------------------- contacts
 
 void CarController::OnTriggerEnter2D(engine::Collider2D& other) {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc || !gc->isGameRunning() || finished) return;
     const std::string& tag = other.gameObject().tag;
     const bool player = carType == carTypes::Player;

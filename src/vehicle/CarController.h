@@ -11,9 +11,9 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/WheelJoint2D.h"
-#include "game/CarSlot.h"
+#include "state/GameTypes.h"
 
-class CarController : public engine::ComponentOf<CarController, engine::Behaviour>, public CarSlot {
+class CarController : public engine::ComponentOf<CarController, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(CarController)
 
@@ -31,7 +31,13 @@ public:
     float accelerationRate = 2000;     // motor speed change per second when driving, set by tuning
     float decelerationRate = -1500;    // signed coasting rate, set by tuning to 500 - accelerationRate
 
-    // carType, botNr and carNr come from CarSlot, set by the level flow before creation.
+    // Set by the level flow on the template before the car is created: the car's model, its
+    // role in the run and its slot on the race display's position bar. Bots are 0 to 4 in the
+    // order their templates finish loading, the player 5; outside a race a ghost with a
+    // controller may get a higher number, which the position bar ignores.
+    int carNr = 1;
+    carTypes carType = carTypes::Player;
+    int botNr = 0;
 
     int direction = 0;   // 1 forward, -1 reverse, 0 none, kBrake brake (written by the car input)
     float throttle = 1;  // how far the pedal of that direction is pressed, 0..1 (an analog trigger)

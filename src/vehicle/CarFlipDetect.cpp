@@ -1,16 +1,15 @@
 #include "vehicle/CarFlipDetect.h"
 
-#include "game/Money.h"
+#include "state/Money.h"
 
 #include <cmath>
 
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
-#include "ui/GameScreen.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 #include "vehicle/CarController.h"
-#include "vehicle/GameLinks.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ void CarFlipDetect::Start() {
 
 void CarFlipDetect::Update() {
     CarController* cc = carController.get();
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
     const float raw = cc->car_body->rotation();
 
@@ -59,11 +58,11 @@ void CarFlipDetect::Update() {
 }
 
 void CarFlipDetect::Pay(const std::string& text) {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!gc) return;
     gc->moneyGainedStunts = game::AddMoney(gc->moneyGainedStunts, pointsToAdd);
     gc->totalMoney = game::AddMoney(gc->totalMoney, pointsToAdd);
-    vehicle::links::ShowTrickText(gc->gameScreen.get(), text);
+    if (RaceDisplay* display = gc->raceDisplay()) display->ShowTrickText(text);
     engine::EventLog::Emit(events::Flip, {{"text", text}, {"totalMoney", gc->totalMoney}});
 }
 

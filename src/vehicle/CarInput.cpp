@@ -7,9 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "game/GameBindings.h"
-#include "game/GameController.h"
+#include "state/GameBindings.h"
 #include "state/GameRules.h"
+#include "state/GameState.h"
 #include "vehicle/CarBoost.h"
 #include "vehicle/CarController.h"
 
@@ -98,7 +98,7 @@ void CarInput::ReadDevices() {
 void CarInput::Start() {
     carController = gameObject().GetComponent<CarController>();
     carBoost = gameObject().GetComponent<CarBoost>();
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (gc) carNr = gc->currentCar;
 
     if (carController && carController->carType == carTypes::Player && !idleOn) {
@@ -118,7 +118,7 @@ void CarInput::Start() {
 
 void CarInput::Update() {
     CarController* cc = carController.get();
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!cc || !gc) return;
     const bool bot = cc->carType == carTypes::Bot;
     if (!bot) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 #include "vehicle/CarController.h"
 
 void CarStabilizeRotation::Start() {
@@ -12,7 +12,7 @@ void CarStabilizeRotation::Start() {
 
 void CarStabilizeRotation::Update() {
     CarController* cc = carController.get();
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
     if (!cc->playerisInAir || cc->playerIsGrounded) return;
     const float raw = cc->car_body->rotation();

@@ -1,16 +1,15 @@
 #include "vehicle/Coin.h"
 
-#include "game/Money.h"
+#include "state/Money.h"
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider2D.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 #include "vehicle/CarController.h"
-#include "vehicle/GameLinks.h"
 
 void Coin::Start() { carLayer = engine::Layers::NameToLayer("Car"); }
 
@@ -21,12 +20,12 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     CarController* car = o.GetComponentInParent<CarController>();
     if (!car || car->carType != carTypes::Player) return;
     // Pays whether or not the race is running.
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (gc) {
         gc->moneyGainedCoins = game::AddMoney(gc->moneyGainedCoins, pointsToAdd);
         gc->totalMoney = game::AddMoney(gc->totalMoney, pointsToAdd);
     }
-    vehicle::links::PlaySfxSound(SoundManagerKesh::instance.get(), sound, transform().position());
+    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get(); sm && sound) sm->PlaySfxSound(sound);
     engine::EventLog::Emit(events::Coin, {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});
     gameObject().SetActive(false);
 }

@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameState.h"
 #include "vehicle/CarController.h"
 
 PadRumble::PadRumble(engine::Input& input) : input_(input) {}
@@ -17,7 +17,7 @@ void PadRumble::Rumble(const char* why, float low, float high, int ms) {
 }
 
 void PadRumble::EndFrame() {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     engine::GameObject* player = gc ? gc->player.get() : nullptr;
     CarController* cc = player ? player->GetComponent<CarController>() : nullptr;
     if (cc != car_.get()) {

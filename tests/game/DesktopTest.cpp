@@ -8,7 +8,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
 #include "engine/ui/UIModule.h"
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 #include "state/ScreenNames.h"
 #include "ui/ControlsScreen.h"
 #include "vehicle/CarController.h"

@@ -11,11 +11,11 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UIModule.h"
-#include "game/CarSlot.h"
-#include "game/LoadingScreen.h"
 #include "ghost/GhostMovementRecordController.h"
 #include "publisher/Kesh_Controller.h"
 #include "ui/GameScreen.h"
+#include "ui/LoadingScreen.h"
+#include "vehicle/CarController.h"
 
 using namespace game_test;
 
@@ -97,7 +97,7 @@ TEST_F(LevelFlow, PlayLoadsLevelOneWithTheCarsAndStartsTheCountdown) {
     int cars = 0;
     for (auto& root : game->app().scenes().GetSceneByName("Level1")->roots())
         for (auto* c : root->GetComponentsInChildren<engine::Component>())
-            if (auto* slot = dynamic_cast<CarSlot*>(c)) {
+            if (auto* slot = dynamic_cast<CarController*>(c)) {
                 ++cars;
                 EXPECT_EQ(slot->carType == carTypes::Player, slot->botNr == 5);
             }

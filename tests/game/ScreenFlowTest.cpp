@@ -6,8 +6,8 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
 #include "engine/ui/UIModule.h"
-#include "game/Kesh_PreloadingScreen.h"
 #include "publisher/Kesh_Controller.h"
+#include "ui/Kesh_PreloadingScreen.h"
 
 using namespace game_test;
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "VehicleTestKit.h"
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 
 using namespace engine;
 using namespace vehicle_test;

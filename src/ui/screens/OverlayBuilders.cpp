@@ -4,9 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/Kesh_PreloadingScreen.h"
-#include "game/LoadingScreen.h"
-#include "game/PreloaderDots.h"
+#include "ui/Kesh_PreloadingScreen.h"
+#include "ui/LoadingScreen.h"
+#include "ui/PreloaderDots.h"
 #include "ui/screens/ScreenLayout.h"
 
 using engine::Color;

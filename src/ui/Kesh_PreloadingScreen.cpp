@@ -1,12 +1,12 @@
-#include "game/Kesh_PreloadingScreen.h"
+#include "ui/Kesh_PreloadingScreen.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/OsServices.h"
 #include "engine/tween/Tween.h"
-#include "game/GameController.h"
 #include "publisher/Kesh_Controller.h"
+#include "state/GameState.h"
 
 namespace Kesh {
 
@@ -67,7 +67,7 @@ engine::Routine Kesh_PreloadingScreen::LoadAsync(std::string val, engine::LoadSc
     FadeOut(version.get(), fadeDuration);
     if (dotsAnim)
         for (auto& dot : dotsAnim->dots) FadeOut(dot.get(), fadeDuration);
-    if (GameController::instance) GameController::instance->Init();
+    if (GameState::Current()) GameState::Current()->Init();
     co_await engine::WaitSeconds(fadeDuration);
     if (auto* kc = Kesh_Controller::instance.get()) kc->googleAds.showBanner();
     engine::Destroy(&gameObject());

@@ -1,4 +1,4 @@
-#include "game/PreloaderDots.h"
+#include "ui/PreloaderDots.h"
 
 #include <algorithm>
 #include <cmath>

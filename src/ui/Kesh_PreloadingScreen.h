@@ -10,7 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/PreloaderDots.h"
+#include "ui/PreloaderDots.h"
 
 namespace Kesh {
 

@@ -1,4 +1,4 @@
-#include "game/GameBindings.h"
+#include "state/GameBindings.h"
 
 #include "engine/platform/Bindings.h"
 

@@ -1,4 +1,4 @@
-#include "game/LoadingScreen.h"
+#include "ui/LoadingScreen.h"
 
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
@@ -6,10 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UITween.h"
-#include "game/GameController.h"
 #include "publisher/Kesh_Controller.h"
 #include "state/GameEvents.h"
-#include "ui/GameScreen.h"
+#include "state/GameState.h"
+#include "state/RaceDisplay.h"
 
 void LoadingScreen::OnEnable() {
     if (!loadingScreen) loadingScreen = gameObject().GetComponent<engine::CanvasGroup>();
@@ -31,12 +31,12 @@ engine::Routine LoadingScreen::ShowLoadingScene() {
     co_await engine::WaitSeconds(fadeDuration);
     auto& scenes = engine::Application::Get().scenes();
     scenes.UnloadSceneAsync(scenes.activeScene());
-    int level = GameController::instance ? GameController::instance->currentLevel : 1;
+    int level = GameState::Current() ? GameState::Current()->currentLevel : 1;
     co_await LoadAsync("Level" + std::to_string(level), engine::LoadSceneMode::Single);
 }
 
 engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMode mode) {
-    if (GameController::instance) GameController::instance->isLoaded = false;
+    if (GameState::Current()) GameState::Current()->isLoaded = false;
     auto op = engine::Application::Get().scenes().LoadSceneAsync(level, mode);
     // The scene loads, then the level flow places the cars and says when the last one stands,
     // or which file could not be built.
@@ -49,25 +49,25 @@ engine::Routine LoadingScreen::LoadAsync(std::string level, engine::LoadSceneMod
         co_await engine::WaitFrame();
     }
     if (!failure.empty()) {
-        if (GameController::instance) GameController::instance->LoadFailed(failure);
+        if (GameState* gc = GameState::Current()) gc->LoadFailed(failure);
         gameObject().SetActive(false);
         co_return;
     }
     double elapsed = engine::Time::time() - time;
     if (elapsed < loaderDurationMax) co_await engine::WaitSeconds(float(loaderDurationMax - elapsed));
     engine::EventLog::Emit(events::CountdownStart);
-    if (GameController::instance && GameController::instance->gameScreen)
-        GameController::instance->gameScreen->StartGame();
+    if (GameState* gc = GameState::Current())
+        if (RaceDisplay* display = gc->raceDisplay()) display->StartGame();
     // It keeps taking touches while it fades: a pause now would freeze it over the pause screen.
     FadeOut();
     co_await engine::WaitSeconds(fadeDuration);
     gameObject().SetActive(false);
 }
 
-bool LoadingScreen::Loaded() { return GameController::instance && GameController::instance->isLoaded; }
+bool LoadingScreen::Loaded() { return GameState::Current() && GameState::Current()->isLoaded; }
 
 std::string LoadingScreen::FailedFile(const engine::AsyncOperation& op) {
-    GameController* gc = GameController::instance.get();
+    GameState* gc = GameState::Current();
     if (op.failed) return content::ContentLibrary().LevelPath(gc ? gc->currentLevel : 1);
     return gc ? gc->loadFailure : std::string();
 }
