@@ -3,7 +3,7 @@
 #include "camera/CameraController.h"
 #include "engine/core/CloneMap.h"
 #include "engine/core/GameObject.h"
-#include "game/GameController.h"
+#include "state/GameState.h"
 
 std::vector<engine::Shape> PlayerMarker::Arrow() {
     using engine::Color;
@@ -28,7 +28,7 @@ void PlayerMarker::LateUpdate() {
     if (!r) return;
     const CameraController* cc = follow.get();
     const engine::GameObject* car = cc ? cc->target.get() : nullptr;
-    const GameController* gc = GameController::instance.get();
+    const GameState* gc = GameState::Current();
     // Race mode only: against a ghost the player's car is the solid one.
     const bool show = car && (!gc || gc->gameMode == gameModes::Race);
     r->color = engine::Color::White().WithAlpha(show ? 1.f : 0.f);

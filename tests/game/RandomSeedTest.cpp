@@ -6,7 +6,7 @@
 
 #include "GameTestSupport.h"
 #include "engine/ui/UIModule.h"
-#include "game/CarSlot.h"
+#include "vehicle/CarController.h"
 
 using namespace game_test;
 
@@ -31,7 +31,7 @@ nlohmann::json RaceOfSeed(unsigned seed) {
     for (auto& e : game.EventsNamed("car_placed")) out["placed"].push_back({e["car"], e["slot"]});
     for (auto& root : game.app().scenes().GetSceneByName("Level1")->roots())
         for (auto* c : root->GetComponentsInChildren<engine::Component>())
-            if (dynamic_cast<CarSlot*>(c)) out["x"].push_back(c->gameObject().transform.position().x);
+            if (dynamic_cast<CarController*>(c)) out["x"].push_back(c->gameObject().transform.position().x);
     out["seed"] = SeedEvent(game.app())["seed"];
     return out;
 }
