@@ -6,6 +6,7 @@
 #include "app/GameHost.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/platform/Input.h"

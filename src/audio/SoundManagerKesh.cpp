@@ -1,6 +1,7 @@
 #include "audio/SoundManagerKesh.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "state/GameEvents.h"

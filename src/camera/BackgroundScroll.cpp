@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/MoveTowards.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 

@@ -5,6 +5,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "camera/MoveTowards.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"

@@ -2,6 +2,7 @@
 
 #include "camera/CameraController.h"
 #include "engine/core/CloneMap.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "state/GameState.h"
 

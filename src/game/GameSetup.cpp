@@ -44,17 +44,6 @@ void RegisterPlain(const char* name) {
         });
 }
 
-// Clips are immutable: one synthesised copy serves every application.
-const std::shared_ptr<engine::AudioClip>& ClickClip() {
-    static const auto clip = engine::Synth::UiClick();
-    return clip;
-}
-
-const std::shared_ptr<engine::AudioClip>& MusicClip() {
-    static const auto clip = engine::Synth::MusicLoop();
-    return clip;
-}
-
 // Every screen of the menu scene, in drawing order. A builder makes its screen (named as in
 // state/ScreenNames.h, hidden) and attaches the screen's behaviour when it has one.
 using ScreenBuilder = engine::GameObject* (*)(engine::GameObject* canvas);
@@ -79,12 +68,12 @@ bool BuildMainMenu(engine::Scene& scene) {
     canvas->AddComponent<engine::Canvas>();
     for (ScreenBuilder build : kScreens) gc.screens.emplace_back(build(canvas));
     gc.loadingScreen = screens::BuildLoadingOverlay(root);
-    gc.sounds = {ClickClip()};
+    gc.sounds = {engine::Synth::UiClick()};
 
     engine::GameObject* sound = scene.CreateObject("SoundManagerKesh");
     auto& sm = sound->AddComponent<SoundManagerKesh>();
     sm.audioMixer = engine::AudioMixer::CreateMusicAndEffects("GameMixer");
-    sm.gameSound = MusicClip();
+    sm.gameSound = engine::Synth::MusicLoop();
     sm.gamePaused = [] {
         GameController* g = GameController::instance.get();
         return g && g->isGamePaused();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ShapeRenderer.h"

@@ -1,6 +1,7 @@
 #include "publisher/Kesh_Controller.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

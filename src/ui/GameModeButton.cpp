@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
-#include "state/GameEvents.h"
 
 namespace {
 

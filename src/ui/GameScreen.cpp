@@ -8,6 +8,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
-#include "state/GameEvents.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "ui/GarageScreen.h"
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
-#include "state/GameEvents.h"
 
 void GarageScreen::Awake() {
     if (prevButton) prevListener_ = prevButton->onClick.AddListener([this] { OnClick(&prevButton->gameObject()); });

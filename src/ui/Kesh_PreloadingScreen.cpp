@@ -1,6 +1,7 @@
 #include "ui/Kesh_PreloadingScreen.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/OsServices.h"

@@ -1,15 +1,16 @@
 #include "ui/LevelScreen.h"
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITween.h"
+#include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
-#include "state/GameEvents.h"
 
 void LevelScreen::Awake() {
     if (holder)

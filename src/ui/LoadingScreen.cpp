@@ -3,6 +3,7 @@
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UITween.h"

@@ -1,5 +1,6 @@
 #include "ui/MenuFocus.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "state/GameState.h"

@@ -1,5 +1,6 @@
 #include "ui/MobileClickButton.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
 engine::Button* MobileClickButton::Resolve() {

@@ -1,5 +1,6 @@
 #include "ui/MouseOverHandler.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"

@@ -1,6 +1,7 @@
 #include "ui/TouchControlsVisibility.h"
 
 #include "engine/core/CloneMap.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"

@@ -1,5 +1,6 @@
 #include "ui/WinScreen.h"
 
+#include "engine/core/Fields.h"
 #include "state/GameState.h"
 #include "ui/ResultText.h"
 

@@ -5,6 +5,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"

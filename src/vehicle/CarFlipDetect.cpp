@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"

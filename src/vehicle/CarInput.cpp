@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -67,10 +68,6 @@ bool CarInput::GetButton(std::string_view name) const {
         case BrakeKey: return holders_[BrakeKey] != 0;
         default: return false;
     }
-}
-
-void CarInput::ReleaseAll(InputSource source) {
-    for (int b = 0; b < ButtonCount; ++b) Hold(b, source, false);
 }
 
 void CarInput::ReadDevices() {

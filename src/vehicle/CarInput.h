@@ -62,8 +62,6 @@ public:
     // Holds or releases a named button (one of the five, or kBrakeKey) for one source.
     void SetButton(std::string_view name, bool held, InputSource source = InputSource::Autopilot);
     bool GetButton(std::string_view name) const;
-    // Releases every button the source holds.
-    void ReleaseAll(InputSource source);
 
     // Read the keyboard and game pad on the player's car (off: only touch and code drive it).
     bool readDevices = true;

@@ -1,5 +1,6 @@
 #include "vehicle/CarStabilizeRotation.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "state/GameState.h"

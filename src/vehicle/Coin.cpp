@@ -4,6 +4,7 @@
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider2D.h"

@@ -1,6 +1,7 @@
 #include "vehicle/FadingSound.h"
 
 #include "audio/SoundManagerKesh.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 

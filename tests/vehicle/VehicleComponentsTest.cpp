@@ -2,6 +2,7 @@
 #include "VehicleTestKit.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/render/ParticleSystem.h"
 
 using namespace engine;

@@ -14,6 +14,7 @@
 #include "content/CarLoader.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"

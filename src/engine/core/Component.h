@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "engine/core/CloneMap.h"
-#include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
+class Fields;
 class GameObject;
 class Transform;
 class Collider2D;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/ShapeCheck.h"
 

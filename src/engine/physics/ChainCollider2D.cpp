@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/physics/ShapeCheck.h"
 
 namespace engine {

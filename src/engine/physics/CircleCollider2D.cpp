@@ -1,5 +1,6 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/core/Fields.h"
 #include "engine/physics/ShapeCheck.h"
 
 namespace engine {

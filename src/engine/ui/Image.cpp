@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/AffineMath.h"
 

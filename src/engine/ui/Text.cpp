@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Fields.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/AffineMath.h"
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/Fields.h"
+
 namespace engine {
 
 void Toggle::SetIsOn(bool on) {

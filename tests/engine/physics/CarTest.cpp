@@ -3,6 +3,8 @@
 
 #include "PhysicsTestKit.h"
 
+#include "engine/core/Fields.h"
+
 using namespace engine;
 using namespace physics_test;
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UITestSupport.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
