@@ -157,6 +157,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--events", text(o.events, "--events")},
         {"--data-dir", text(o.dataDir, "--data-dir")},
         {"--settings", text(o.settings, "--settings")},
+        {"--publisher", text(o.publisher, "--publisher")},
         {"--seed", integer(seed, 0, 4294967295L, "--seed")},
         {"--size", OptionRule{true, [&o](const std::string& v) {
                             auto x = v.find('x');

@@ -26,6 +26,7 @@ struct Options {
     std::string script;              // scripted play
     std::string events;              // JSON-lines event log
     std::string dataDir;
+    std::string publisher;           // publisher settings file
     int width = 1280, height = 720;
     bool sizeGiven = false;          // --size was given (else the remembered window size counts)
     std::string settings;            // settings file (--settings)

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "publisher/PublisherConfig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/OsServices.h"
@@ -175,6 +176,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     a.AddModule<MenuNavigation>(*input_, *ui_);
     os_ = &a.AddModule<OsServices>();
     a.AddModule<HttpClient>();
+    a.AddModule<Kesh::PublisherConfig>(LoadPublisherSettings(storage_->folder().Path()));
     if (render_) os_->AttachRenderer(*render_);
     if (settingsDamaged) os_->ShowToast("The settings file was damaged: defaults are used");
     pointers_ = std::make_unique<UiPointers>(*ui_);
@@ -200,7 +202,25 @@ GameHost::~GameHost() {
     app_.reset();  // before the pointer adapter it may still call
 }
 
+Kesh::PublisherSettings GameHost::LoadPublisherSettings(const std::filesystem::path& dataFolder) {
+    Kesh::PublisherSettings s = Kesh::PublisherConfig::FromContent(content::ContentLibrary::DefaultRoot());
+    std::error_code ec;
+    if (std::filesystem::exists(dataFolder / "publisher.json", ec))
+        for (const auto& p : s.ApplyFile(dataFolder / "publisher.json")) engine::Log::Warning(p);
+    if (options_.publisherFile) {
+        for (const auto& p : s.ApplyFile(*options_.publisherFile)) {
+            engine::Log::Error(p);
+            publisherSettingsBad_ = true;
+        }
+    }
+    return s;
+}
+
 bool GameHost::Boot() {
+    if (publisherSettingsBad_) {
+        engine::Log::Error("the publisher settings of --publisher have errors");
+        return false;
+    }
     if (!app_->scenes().Has("Start")) {
         engine::Log::Error("the start scene is missing");
         return false;

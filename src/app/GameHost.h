@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "publisher/PublisherSettings.h"
 
 namespace engine {
 class RenderModule;
@@ -43,6 +44,8 @@ struct HostOptions {
     int startCar = 0;                // > 0: with this car
     std::filesystem::path settingsFile;  // settings (window, bindings); empty: defaults, kept in memory
     bool windowFromSettings = false; // the window's size, position and fullscreen come from the settings
+    // Publisher settings read after content/publisher.json and the data folder's publisher.json.
+    std::optional<std::filesystem::path> publisherFile;
 };
 
 class GameHost {
@@ -75,6 +78,8 @@ public:
     void Screenshot(const std::string& path);
 
 private:
+    Kesh::PublisherSettings LoadPublisherSettings(const std::filesystem::path& dataFolder);
+    bool publisherSettingsBad_ = false;
     HostOptions options_;
     unsigned seed_ = 0;
     std::unique_ptr<engine::Application> app_;

@@ -32,6 +32,7 @@ HostOptions HostFor(const Options& o) {
     else if (!o.headless) h.settingsFile = engine::Settings::DefaultFile();
     h.windowFromSettings = !o.headless && !o.sizeGiven;
     if (!o.dataDir.empty()) h.dataDir = o.dataDir;
+    if (!o.publisher.empty()) h.publisherFile = o.publisher;
     h.seed = o.seed;
     h.eventLog = o.events;
     h.autoplay = o.autoplay;

@@ -60,10 +60,10 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
             {"press", K::Press},         {"release", K::Release},        {"key_down", K::KeyDown},
             {"key_up", K::KeyUp},        {"touch_down", K::TouchDown},   {"touch_move", K::TouchMove},
             {"touch_up", K::TouchUp},    {"screenshot", K::Screenshot},  {"dump", K::Dump},
-            {"quit", K::Quit}};
+            {"quit", K::Quit},           {"wait_event", K::WaitEvent}};
         std::string action;
         for (auto& [key, value] : s.items()) {
-            bool known = key == "finger";
+            bool known = key == "finger" || key == "where" || key == "timeout";
             for (auto& [name, kind] : actions)
                 if (key == name) {
                     if (!action.empty()) return fail("more than one action (\"" + action + "\" and \"" + key + "\")");
@@ -118,7 +118,19 @@ bool ParseScript(const nlohmann::json& json, Script& out, std::string& error) {
             case K::Quit:
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
                 break;
+            case K::WaitEvent:
+                if (!v.is_string() || v.get<std::string>().empty()) return fail("\"wait_event\" needs an event name");
+                st.text = v.get<std::string>();
+                if (s.contains("where")) {
+                    if (!s["where"].is_object()) return fail("\"where\" is an object of event fields");
+                    st.where = s["where"];
+                }
+                if (s.contains("timeout") && (!Number(s["timeout"], st.timeout) || st.timeout <= 0 || st.timeout > 3600))
+                    return fail("\"timeout\" needs real seconds above 0 and at most 3600");
+                break;
         }
+        if ((s.contains("where") || s.contains("timeout")) && st.kind != K::WaitEvent)
+            return fail("\"where\" and \"timeout\" belong to \"wait_event\"");
         if (s.contains("finger") && st.kind != K::TouchDown && st.kind != K::TouchMove && st.kind != K::TouchUp)
             return fail("\"finger\" belongs to touch steps");
         out.steps.push_back(std::move(st));

@@ -7,8 +7,12 @@
 //              {"key_down": "Escape"}, {"key_up": "Escape"},
 //              {"touch_down": [640, 600], "finger": 1}, {"touch_move": [700, 600], "finger": 1},
 //              {"touch_up": [700, 600], "finger": 1},
-//              {"screenshot": "shot.png"}, {"dump": "state.json"}, {"quit": true}]}
-#pragma once
+//              {"screenshot": "shot.png"}, {"dump": "state.json"}, {"quit": true},
+//              {"wait_event": "feed", "where": {"state": "received"}, "timeout": 20}]}
+//
+// "wait_event" runs frames until that event is logged (with the fields of "where"), pausing a
+// millisecond of real time between frames so that network replies can arrive; the script
+// fails when "timeout" real seconds (default 20) pass first.#pragma once
 
 #include <nlohmann/json.hpp>
 
@@ -20,13 +24,15 @@
 namespace app {
 
 struct ScriptStep {
-    enum class Kind { Wait, WaitFrames, Click, Press, Release, KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Screenshot, Dump, Quit };
+    enum class Kind { Wait, WaitFrames, Click, Press, Release, KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Screenshot, Dump, Quit, WaitEvent };
     Kind kind = Kind::Wait;
     double seconds = 0;   // Wait
     long frames = 0;      // WaitFrames
     std::string text;     // object name, key name or file
     engine::Vec2 point;   // touch position in window pixels
     int finger = 0;
+    nlohmann::json where = nlohmann::json::object();  // WaitEvent: fields the event must have
+    double timeout = 20;  // WaitEvent: real seconds
     nlohmann::json source;  // the step as written (logged as it runs)
 };
 

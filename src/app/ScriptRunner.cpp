@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 
 #include "app/GameHost.h"
@@ -23,6 +25,7 @@ void ScriptRunner::Frames(long n) {
 }
 
 bool ScriptRunner::Run() {
+    host_.app().events().SetCapture(true);  // for wait_event
     for (size_t i = 0; i < script_.steps.size(); ++i) {
         if (host_.app().quitRequested()) {
             quit_ = true;
@@ -104,6 +107,29 @@ bool ScriptRunner::RunStep(const ScriptStep& step, size_t index) {
             break;
         }
         case K::Quit: quit_ = true; break;
+        case K::WaitEvent: {
+            // The log captures from the start of the script, so an event that came during an
+            // earlier step counts too, once.
+            auto& log = a.events();
+            std::size_t& seen = eventMark_;
+            auto matches = [&](const nlohmann::json& e) {
+                if (e.value("event", "") != step.text) return false;
+                for (auto& [k, v] : step.where.items())
+                    if (!e.contains(k) || e[k] != v) return false;
+                return true;
+            };
+            auto start = std::chrono::steady_clock::now();
+            for (;;) {
+                const auto& events = log.captured();
+                while (seen < events.size())
+                    if (matches(events[seen++])) return true;
+                if (a.quitRequested()) return true;
+                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > step.timeout)
+                    return fail("no \"" + step.text + "\" event within " + std::to_string(int(step.timeout)) + " s");
+                a.Step(script_.frameDt);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
     }
     return true;
 }

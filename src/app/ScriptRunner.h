@@ -35,6 +35,7 @@ private:
     Script script_;
     std::string error_;
     bool quit_ = false;
+    std::size_t eventMark_ = 0;  // captured events already looked at by wait_event
     std::map<std::string, int> pressPointers_;  // object name -> pointer of its press
     int nextPressPointer_ = 2000;
 };

@@ -15,6 +15,7 @@
 #include "ghost/GhostMovementRecordController.h"
 #include "ghost/GhostMovementReplayController.h"
 #include "publisher/Kesh_Controller.h"
+#include "publisher/PublisherConfig.h"
 #include "state/GameEvents.h"
 #include "ui/ClickButton.h"
 #include "ui/GameScreen.h"
@@ -81,12 +82,7 @@ bool BuildMainMenu(engine::Scene& scene) {
 
     engine::GameObject* publisher = scene.CreateObject("Kesh_Controller");
     auto& kc = publisher->AddComponent<Kesh::Kesh_Controller>();
-    kc.WebSite = Kesh::WebSiteEnum::DunmarchGames;
-    kc.GameName = "RidgelineRally";
-    kc.NameLink = "ridgeline-rally";
-    kc.GameID = "ridgeline-rally";
-    kc.googleAds.interstitialTime = 3;
-    kc.googleAds.interstitialShowFirstTime = false;
+    kc.ApplySettings(Kesh::PublisherConfig::Current());
     return true;
 }
 

@@ -1,16 +1,29 @@
 #include "publisher/Kesh_Controller.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Time.h"
 #include "engine/platform/OsServices.h"
+#include "engine/ui/Canvas.h"
+#include "state/GameState.h"
+#include "publisher/Encryption.h"
+#include "publisher/PublisherConfig.h"
+#include "state/GameEvents.h"
 
 namespace Kesh {
 
 thread_local engine::Ref<Kesh_Controller> Kesh_Controller::instance;
 thread_local bool Kesh_Controller::isDunmarch = true;
+thread_local std::shared_ptr<ObjectsWWW> Kesh_Controller::adsImageBigMobile;
+thread_local std::shared_ptr<ObjectsWWW> Kesh_Controller::adsImageSmallMobile;
+thread_local engine::UIEvent<> Kesh_Controller::OnAdsBigMobileChange;
+thread_local engine::UIEvent<> Kesh_Controller::OnAdsSmallMobileChange;
+thread_local std::string Kesh_Controller::callUrlPhp;
 
 namespace {
 
@@ -24,19 +37,38 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::string Kesh_Controller::SiteOf(WebSiteEnum site) {
-    return site == WebSiteEnum::OstrelGames ? "https://www.ostrelgames.com" : "https://www.dunmarchgames.com";
-}
-
-std::string Kesh_Controller::SocialPageOf(WebSiteEnum site) {
-    return site == WebSiteEnum::OstrelGames ? "284716503921847" : "193847562019384";
-}
-
 std::string Kesh_Controller::NameOf(WebSiteEnum site) {
     return site == WebSiteEnum::OstrelGames ? "OstrelGames" : "DunmarchGames";
 }
 
-std::string Kesh_Controller::GetDomain() { return SiteOf(WebSiteEnum::OstrelGames); }
+std::string Kesh_Controller::GetDomain() {
+    return instance ? instance->SiteOf(WebSiteEnum::OstrelGames) : PublisherConfig::Current().site[1];
+}
+
+void Kesh_Controller::ApplySettings(const PublisherSettings& s) {
+    WebSite = s.brand;
+    GameName = s.gameName;
+    NameLink = s.nameLink;
+    GameID = s.gameId;
+    siteAddress = s.site;
+    socialPage = s.socialPage;
+    googleAds.BannerAndroid = s.bannerAndroid;
+    googleAds.InterstitialAndroid = s.interstitialAndroid;
+    googleAds.BanneriOS = s.bannerIOS;
+    googleAds.InterstitialiOS = s.interstitialIOS;
+    googleAds.interstitialTime = s.interstitialTime;
+    googleAds.interstitialShowFirstTime = s.interstitialShowFirstTime;
+    adLoadSeconds = float(s.adLoadSeconds);
+    adFailureRate = float(s.adFailureRate);
+    if (s.FeedConfigured()) {
+        callUrlPhp = s.feedEndpoint;
+        Encryption::key = s.feedKey;
+    } else {
+        callUrlPhp.clear();
+        Encryption::key.clear();
+        if (!s.feedEndpoint.empty()) engine::Log::Warning("promotion feed off: the feed key must be 32 ASCII characters");
+    }
+}
 
 void Kesh_Controller::Awake() {
     if (instance && instance.get() != this) {
@@ -44,6 +76,11 @@ void Kesh_Controller::Awake() {
         return;
     }
     instance = this;
+    // The lists belong to this run of the game: a new application starts without them.
+    adsImageBigMobile.reset();
+    adsImageSmallMobile.reset();
+    OnAdsBigMobileChange.RemoveAllListeners();
+    OnAdsSmallMobileChange.RemoveAllListeners();
     engine::Application::Get().scenes().DontDestroyOnLoad(&gameObject());
     isOnMobile = true;
     isDunmarch = WebSite == WebSiteEnum::DunmarchGames;
@@ -54,7 +91,18 @@ void Kesh_Controller::Start() {
     if (instance.get() != this) return;
     if (!initialized) {
         initialized = true;
-        // The promotion feed starts here once it exists; the orientation is fixed on desktop.
+        // The orientation is fixed on desktop. Without an endpoint the feed is off and the
+        // promotion widgets stay hidden.
+        if (!callUrlPhp.empty()) StartRoutine(GetAdsMobile());
+        else engine::Log::Debug("promotion feed off: no endpoint set");
+        // The adverts come from the game's own network, drawn above every other canvas.
+        engine::GameObject* ads = gameObject().CreateChild("HouseAds");
+        ads->AddComponent<engine::Canvas>().sortingOrder = 5000;
+        auto& network = ads->AddComponent<HouseAdNetwork>();
+        network.loadSeconds = adLoadSeconds;
+        network.failureRate = adFailureRate;
+        network.nextCreative = [this] { return NextCreative(); };
+        googleAds.network = &network;
         googleAds.RequestBanner();
         googleAds.interstitialShowAfterLoad = false;
         googleAds.interstitialFailedToLoad = false;
@@ -70,8 +118,10 @@ void Kesh_Controller::OnDestroy() {
 }
 
 void Kesh_Controller::OpenLink(const std::string& url) {
-    if (auto* os = engine::OsServices::Current()) os->OpenURL(url);
+    bool opened = false;
+    if (auto* os = engine::OsServices::Current()) opened = os->OpenURL(url);
     else engine::Log::Debug("no OS services to open ", url);
+    engine::EventLog::Emit(events::Link, {{"url", url}, {"opened", opened}});
 }
 
 void Kesh_Controller::OpenPreloaderGameLink() {
@@ -102,6 +152,26 @@ std::string Kesh_Controller::GetAdsCampain() const {
 void Kesh_Controller::ShowToast(const std::string& text) {
     toastString = text;
     if (auto* os = engine::OsServices::Current()) os->ShowToast(toastString);
+}
+
+HouseAdCreative Kesh_Controller::NextCreative() {
+    // Turns through the next level to win, a car to buy and the feed's big promotions.
+    GameState* gc = GameState::Current();
+    for (int tries = 0; tries < 3; ++tries) {
+        int turn = creativeTurn_++ % 3;
+        if (turn == 0 && gc && gc->selectableLevels < gc->totalLevels)
+            return {"LEVEL " + std::to_string(gc->selectableLevels + 1),
+                    "Win level " + std::to_string(gc->selectableLevels) + " to open it", {}};
+        if (turn == 1 && gc) {
+            for (int car = 1; car <= gc->totalCars; ++car)
+                if (std::size_t(car - 1) < gc->ownedCars.size() && gc->ownedCars[std::size_t(car - 1)] == 0)
+                    return {"CAR " + std::to_string(car) + " IS IN THE GARAGE", "Faster, tougher, ready to buy", {}};
+        }
+        if (turn == 2 && adsImageBigMobile)
+            for (const auto& picture : adsImageBigMobile->sprites)
+                if (!picture.empty()) return {"", "More games from the publisher", picture};
+    }
+    return {"RIDGELINE RALLY", "Thirty levels of hills to master", {}};
 }
 
 int Kesh_Controller::Random(int min, int max) {

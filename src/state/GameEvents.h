@@ -51,6 +51,11 @@ inline constexpr const char* Pad = "pad";
 inline constexpr const char* Rumble = "rumble";
 inline constexpr const char* Help = "help";
 inline constexpr const char* Bindings = "bindings";
+// Publisher services
+inline constexpr const char* Feed = "feed";
+inline constexpr const char* PromoShown = "promo_shown";
+inline constexpr const char* Link = "link";
+inline constexpr const char* Ad = "ad";
 
 // Scripted play
 inline constexpr const char* Script = "script";

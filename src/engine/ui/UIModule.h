@@ -63,6 +63,8 @@ public:
     void SetScreenSize(Vec2 pixels) { screenSizeOverride_ = pixels; }
     void ClearScreenSize() { screenSizeOverride_.reset(); }
     Vec2 screenSize() const;
+    // Dots per inch of the screen (desktop displays are taken at the 160 of a medium-density phone).
+    float screenDpi = 160;
 
     // Lays out every active canvas now and returns the elements in draw order.
     const std::vector<Node>& Layout();

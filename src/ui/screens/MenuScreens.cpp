@@ -4,6 +4,7 @@
 #include "state/ScreenNames.h"
 #include "ui/MenuFocus.h"
 #include "ui/MouseOverHandler.h"
+#include "ui/screens/PromotionBuilders.h"
 #include "ui/screens/ScreenLayout.h"
 #include "ui/screens/SoundSwitches.h"
 
@@ -40,6 +41,7 @@ GameObject* BuildTitleScreen(GameObject* canvas) {
     L::RoundButton(s, command::Exit, "X", "", {1.f, 1.f}, {-48, -48}, Style::Danger, 56)
         ->AddComponent<MouseOverHandler>();
     BuildSoundSwitches(s, {0.f, 1.f}, {22, -20});
+    BuildPromotions(s);
     return s;
 }
 

@@ -1,0 +1,52 @@
+#include "publisher/HouseAdNetwork.h"
+
+#include "engine/core/Time.h"
+
+namespace Kesh {
+
+std::shared_ptr<HouseAd> HouseAdNetwork::CreateBanner(const std::string& adUnitId) {
+    auto ad = std::make_shared<HouseAd>(*this, HouseAd::Kind::Banner, adUnitId);
+    ads_.push_back(ad);
+    return ad;
+}
+
+std::shared_ptr<HouseAd> HouseAdNetwork::CreateInterstitial(const std::string& adUnitId) {
+    auto ad = std::make_shared<HouseAd>(*this, HouseAd::Kind::Interstitial, adUnitId);
+    ads_.push_back(ad);
+    return ad;
+}
+
+HouseAd* HouseAdNetwork::showing() const {
+    for (auto& w : ads_)
+        if (auto a = w.lock(); a && a->kind() == HouseAd::Kind::Interstitial && a->onScreen()) return a.get();
+    return nullptr;
+}
+
+bool HouseAdNetwork::DrawFailure() {
+    if (failureRate <= 0) return false;
+    if (failureRate >= 1) return true;
+    return std::uniform_real_distribution<float>(0, 1)(draws_) < failureRate;
+}
+
+HouseAdCreative HouseAdNetwork::Creative() {
+    if (nextCreative) return nextCreative();
+    return {"RIDGELINE RALLY", "Thirty levels of hills to master", {}};
+}
+
+void HouseAdNetwork::Update() {
+    // Adverts live on real time: they load and count down through pauses.
+    double now = engine::Time::realtimeSinceStartup();
+    float dt = engine::Time::unscaledDeltaTime();
+    std::erase_if(ads_, [](const std::weak_ptr<HouseAd>& w) { return w.expired(); });
+    auto copy = ads_;  // an event handler may create or destroy adverts
+    for (auto& w : copy)
+        if (auto a = w.lock()) a->Tick(now, dt);
+}
+
+void HouseAdNetwork::OnDestroy() {
+    for (auto& w : ads_)
+        if (auto a = w.lock()) a->Destroy();
+    ads_.clear();
+}
+
+}  // namespace Kesh

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "PublisherTestSupport.h"
+#include "engine/ui/RectTransform.h"
+#include "publisher/GoogleMobile_Ads.h"
+#include "publisher/GoogleMobile_Ads_Lift.h"
+
+using namespace publisher_test;
+using Kesh::GoogleMobile_Ads;
+
+namespace {
+
+class Ads : public ::testing::Test {
+protected:
+    void Boot(const nlohmann::json& settings) {
+        WriteText(dir.path / "publisher.json", settings.dump());
+        game = std::make_unique<game_test::Game>(dir.path);
+        ASSERT_TRUE(game->BootToTitle());
+        ads = &Kesh::Kesh_Controller::instance->googleAds;
+    }
+    // One result screen of a run of `level`, as the game offers it to the wrapper.
+    bool ResultShowsAdvert(int level) {
+        game->gc()->lastCurrentLevel = level;
+        ads->showInterstitial();
+        game->Step();
+        auto* shown = ads->network->showing();
+        if (shown) CloseAdvert();
+        return shown != nullptr;
+    }
+    void CloseAdvert() {
+        auto* shown = ads->network->showing();
+        ASSERT_TRUE(shown);
+        shown->Close();  // not yet: the countdown runs first
+        EXPECT_TRUE(ads->network->showing());
+        game->StepSeconds(3.1);
+        ads->network->showing()->Close();
+        EXPECT_FALSE(ads->network->showing());
+        game->StepSeconds(0.6);  // the next one loads in advance
+    }
+    std::size_t AdEvents(const std::string& kind, const std::string& state) {
+        std::size_t n = 0;
+        for (auto& e : game->EventsNamed("ad")) n += e["kind"] == kind && e["state"] == state;
+        return n;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<game_test::Game> game;
+    GoogleMobile_Ads* ads = nullptr;
+};
+
+}  // namespace
+
+TEST(AdvertisingBanner, SmartBannerHeights) {
+    EXPECT_EQ(GoogleMobile_Ads::SmartBannerHeight(1280, 720, 320), 54);
+    EXPECT_EQ(GoogleMobile_Ads::SmartBannerHeight(800, 480, 240), 60);
+    EXPECT_EQ(GoogleMobile_Ads::SmartBannerHeight(1280, 800, 160), 68);
+}
+
+TEST_F(Ads, PacingAndTheLevelOneRule) {
+    Boot({{"interstitialTime", 2}, {"adLoadSeconds", 0.5}});
+    game->StepSeconds(1);
+    ASSERT_TRUE(ads->interstitial && ads->interstitial->IsLoaded());
+    std::vector<bool> shown;
+    for (int level : {3, 4, 5, 6}) shown.push_back(ResultShowsAdvert(level));
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(ads->interstitialTimeCurrent, 1);
+    // Level 1 never shows one but still counts: the next result can show at once.
+    EXPECT_FALSE(ResultShowsAdvert(1));
+    EXPECT_EQ(ads->interstitialTimeCurrent, 2);
+    EXPECT_TRUE(ResultShowsAdvert(2));
+    EXPECT_EQ(AdEvents("interstitial", "shown"), 2u);
+    EXPECT_EQ(AdEvents("interstitial", "closed"), 2u);
+}
+
+TEST_F(Ads, ShowFirstTimeThenThePace) {
+    Boot({{"interstitialTime", 2}, {"interstitialShowFirstTime", true}, {"adLoadSeconds", 0.5}});
+    game->StepSeconds(1);
+    EXPECT_FALSE(ResultShowsAdvert(1));
+    std::vector<bool> shown;
+    for (int level : {2, 3, 4, 5}) shown.push_back(ResultShowsAdvert(level));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(Ads, ALateAdvertShowsWhenItArrives) {
+    Boot({{"interstitialTime", 0}, {"adLoadSeconds", 20}});
+    game->StepSeconds(1);
+    ASSERT_FALSE(ads->interstitial->IsLoaded());
+    EXPECT_FALSE(ResultShowsAdvert(3));
+    EXPECT_TRUE(ads->interstitialShowAfterLoad);
+    // The game moves on into the next race; the advert comes in and covers it.
+    game->gc()->InitiateGame(1);
+    ASSERT_TRUE(game->StepUntil([&] { return ads->network->showing() != nullptr; }, 20));
+    CloseAdvert();
+    EXPECT_FALSE(ads->interstitialShowAfterLoad);
+}
+
+TEST_F(Ads, FailedLoadsAreRetriedTwiceThenOnTheNextEligibleResult) {
+    Boot({{"interstitialTime", 0}, {"adLoadSeconds", 0.2}, {"adFailureRate", 1.0}});
+    game->StepSeconds(2);
+    EXPECT_EQ(AdEvents("interstitial", "failed"), 3u);  // the first load and two retries
+    EXPECT_TRUE(ads->interstitialFailedToLoad);
+    EXPECT_EQ(ads->interstitialFailedToLoadTime, 0);
+    ResultShowsAdvert(3);
+    game->StepSeconds(2);
+    EXPECT_EQ(AdEvents("interstitial", "failed"), 6u);
+    EXPECT_FALSE(ads->network->showing());
+    // The banner never loads: it stays off screen.
+    EXPECT_FALSE(ads->bannerLoaded);
+    EXPECT_FALSE(ads->bannerView->onScreen());
+}
+
+TEST_F(Ads, BannerShowsOnlyWhenAskedAndTheLiftMakesRoom) {
+    Boot({{"adLoadSeconds", 30}});
+    // The preloader asked for the banner; hiding it before its advert arrives keeps it hidden.
+    ASSERT_TRUE(ads->bannerViewVisible);
+    ads->hideBanner();
+    game->StepSeconds(30);
+    EXPECT_TRUE(ads->bannerLoaded);
+    EXPECT_FALSE(ads->bannerView->onScreen());
+
+    engine::GameObject* title = game->Screen("TitleScreen");
+    engine::GameObject* lifted = title->FindDeep("BannerLift");
+    ASSERT_TRUE(lifted);
+    auto* lift = lifted->GetComponent<Kesh::GoogleMobile_Ads_Lift>();
+    auto* rect = lifted->GetComponent<engine::RectTransform>();
+    float y = rect->offsetMin().y;
+    ads->showBanner();
+    game->Step();
+    EXPECT_TRUE(ads->bannerView->onScreen());
+    EXPECT_FLOAT_EQ(rect->offsetMin().y, y + float(lift->bannerViewSize));
+    EXPECT_EQ(lift->bannerViewSize, ads->GetSmartBannerHeight());
+    ads->hideBanner();
+    game->Step();
+    EXPECT_FLOAT_EQ(rect->offsetMin().y, y);
+    EXPECT_FALSE(ads->bannerView->onScreen());
+}
