@@ -57,7 +57,7 @@ TEST(LoopbackRun, TheTitleScreenShowsTheServedPromotionsAndOpensTheirLinks) {
         {"click": "BigAdOpen"}, {"wait": 2.0},
         {"touch_down": [281, 360]}, {"touch_up": [281, 360]}, {"wait": 0.2},
         {"click": "BigAdClose"}, {"wait": 2.0},
-        {"touch_down": [1184, 187]}, {"touch_up": [1184, 187]}, {"wait": 0.2},
+        {"touch_down": [1184, 202]}, {"touch_up": [1184, 202]}, {"wait": 0.2},
         {"quit": true}])");
     GameRun r = Play(dir, service.BaseUrl() + "/get.php", steps);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.output;

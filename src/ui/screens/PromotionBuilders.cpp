@@ -98,7 +98,7 @@ void BuildBigPanel(GameObject* screen) {
 
 void BuildSmallStrip(GameObject* screen) {
     // Under the way out in the top-right corner; the sound switches hold the top-left one.
-    GameObject* root = L::Pinned(screen, "SmallAds", {1.f, 1.f}, {120, 120}, {-20, -96});
+    GameObject* root = L::Pinned(screen, "SmallAds", {1.f, 1.f}, {120, 120}, {-20, -108});
     L::Rect(root).pivot = {1.f, 1.f};
     root->CreateChild("Web")->AddComponent<engine::RectTransform>().Stretch();
     GameObject* mobile = L::Node(root, "Mobile");
