@@ -102,3 +102,31 @@ TEST(LoopbackRun, AFaultyServiceLeavesThePromotionsHiddenAndTheGameRunsOn) {
         }
     }
 }
+
+TEST(LoopbackRun, AnInterstitialFollowsTheResultAtThePaceAndCloses) {
+    testsupport::TempDir dir;
+    WriteText(dir.path / "settings.json",
+              nlohmann::json{{"interstitialShowFirstTime", true}, {"interstitialTime", 3}, {"adLoadSeconds", 1}}.dump());
+    WriteText(dir.path / "script.json", nlohmann::json::parse(R"({"frame_dt": 0.0333333, "steps": [
+        {"wait_event": "run_end", "timeout": 60},
+        {"wait_event": "ad", "where": {"kind": "interstitial", "state": "shown"}, "timeout": 5},
+        {"wait": 3.2}, {"click": "HouseInterstitialClose"},
+        {"wait_event": "ad", "where": {"kind": "interstitial", "state": "closed"}, "timeout": 5},
+        {"click": "toTitleScreenButton"}, {"wait": 1.0}, {"click": "playGameButton"},
+        {"wait_event": "run_end", "timeout": 60}, {"wait": 2.0}, {"quit": true}]})").dump());
+    auto result = testsupport::RunGame({"--headless", "--level", "2", "--autoplay", "--data-dir", dir.File("data"),
+                                        "--publisher", dir.File("settings.json"), "--script", dir.File("script.json"),
+                                        "--events", dir.File("events.jsonl")});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto log = ReadLog(dir.File("events.jsonl"));
+    // The first result after level 2 shows one; the next result counts towards the pace.
+    std::size_t shown = 0, closed = 0;
+    for (auto& e : log) {
+        if (e["event"] != "ad" || e["kind"] != "interstitial") continue;
+        shown += e["state"] == "shown";
+        closed += e["state"] == "closed";
+    }
+    EXPECT_EQ(shown, 1u);
+    EXPECT_EQ(closed, 1u);
+    EXPECT_EQ(Count(log, "run_end"), 2u);
+}
