@@ -52,6 +52,8 @@ Play:
   --autoplay           the autopilot drives the player's car
   --settings FILE      the settings file (window, key and pad bindings); default
                        $XDG_CONFIG_HOME/ridgeline/settings.json for a window, none headless
+  --publisher FILE     publisher settings (feed endpoint and key, brand, adverts) over
+                       content/publisher.json and the data folder's publisher.json
 
 Headless runs, tests and tools:
   --headless           no window; manual clock, null audio, software rendering
