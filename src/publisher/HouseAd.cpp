@@ -133,17 +133,22 @@ void HouseAd::Build() {
     if (kind_ == Kind::Banner) {
         float h = float(network_->bannerHeight);
         GameObject* v = Child(root, "HouseBanner", {0, 0}, {1, 0}, {0, 0}, {0, h});
+        // The house banner has no tap action: taps pass through to what lies below.
         auto& bg = v->AddComponent<engine::Image>();
+        bg.raycastTarget = false;
         bg.color = Color::Hex(0x10182b);
         bg.gradient = true;
         bg.gradientBottom = Color::Hex(0x23314f);
         GameObject* edge = Child(v, "Edge", {0, 1}, {1, 1}, {0, -2}, {0, 0});
-        edge->AddComponent<engine::Image>().color = Color::Hex(0xf7b733);
+        auto& line = edge->AddComponent<engine::Image>();
+        line.color = Color::Hex(0xf7b733);
+        line.raycastTarget = false;
         if (!c.picture.empty()) {
             GameObject* pic = Child(v, "Picture", {0, 0}, {0, 1}, {8, 4}, {8 + h * 1.6f, -4});
             auto& img = pic->AddComponent<engine::Image>();
             img.sprite = c.picture;
             img.preserveAspect = true;
+            img.raycastTarget = false;
         }
         float textLeft = c.picture.empty() ? 16 : 20 + h * 1.6f;
         Label(Child(v, "Title", {0, 0.45f}, {0.75f, 1}, {textLeft, 0}, {0, -2}), c.title, h * 0.36f,
@@ -156,6 +161,7 @@ void HouseAd::Build() {
         tagBg.shape = engine::ImageShape::RoundedRectangle;
         tagBg.cornerRadius = 6;
         tagBg.color = Color::Hex(0xffc93c);
+        tagBg.raycastTarget = false;
         Label(Child(tag, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "AD", 14, engine::TextAnchor::MiddleCenter).color =
             Color::Hex(0x10182b);
         view_ = v;
