@@ -40,8 +40,5 @@ void GoogleMobile_Ads_Lift::Apply() {
     rect->SetOffsetMin({o.x, noOffset ? float(bannerViewSize) : o.y + float(bannerViewSize)});
 }
 
-void GoogleMobile_Ads_Lift::ListFields(engine::Fields& f) const {
-    f("bannerViewSize", bannerViewSize)("bannerViewVisible", bannerViewVisible)("noOffset", noOffset);
-}
 
 }  // namespace Kesh

@@ -21,7 +21,6 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void ListFields(engine::Fields& f) const override;
 
 private:
     void Apply();

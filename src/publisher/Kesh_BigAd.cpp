@@ -148,8 +148,5 @@ void Kesh_BigAd::RemapReferences(const engine::CloneMap& map) {
     map.Remap(buttonClose);
 }
 
-void Kesh_BigAd::ListFields(engine::Fields& f) const {
-    f("isOpen", isOpen)("hasAds", hasAds)("isOnMobile", isOnMobile)("panelWidth", panelWidth);
-}
 
 }  // namespace Kesh

@@ -39,7 +39,6 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
     void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
 
 private:
     engine::Routine OpenCloseAnimation(bool open);

@@ -1,6 +1,7 @@
 #include "publisher/PublisherConfig.h"
 
-#include "content/ContentLibrary.h"
+#include <cstdlib>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
@@ -15,7 +16,13 @@ PublisherSettings PublisherConfig::FromContent(const std::string& contentRoot) {
 const PublisherSettings& PublisherConfig::Current() {
     if (auto* app = engine::Application::Current())
         if (auto* m = app->GetModule<PublisherConfig>()) return m->settings;
-    static const PublisherSettings fallback = FromContent(content::ContentLibrary::DefaultRoot());
+    // The content folder as the content layer finds it: $RIDGELINE_CONTENT, ./content, the source tree's.
+    static const PublisherSettings fallback = [] {
+        if (const char* env = std::getenv("RIDGELINE_CONTENT"); env && *env) return FromContent(env);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file("content/publisher.json", ec)) return FromContent("content");
+        return FromContent(std::string(RIDGELINE_SOURCE_DIR) + "/content");
+    }();
     return fallback;
 }
 
