@@ -28,17 +28,18 @@ void SetLabel(GameObject* screen, const std::string& button, const std::string& 
 
 GameObject* ControlsScreen::Build(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Controls);
-    L::Scenery(s);
+    const std::size_t content = L::Scenery(s);
     L::Header(s, "CONTROLS");
     L::BackButton(s);
-    L::Panel(s, "Panel", {0.5f, 0.5f}, {980, 505}, {0, -42});
+    // 780 wide: it fits the 800 units of a 4:3 window.
+    L::Panel(s, "Panel", {0.5f, 0.5f}, {780, 505}, {0, -42});
     GameObject* panel = s->Find("Panel");
     L::Label(panel, "Hint", "Select a cell, then press the key or the pad input for it. Escape cancels.", 15,
-             {0.5f, 1.f}, {900, 24}, {0, -18}, TextAnchor::MiddleCenter, false, L::Palette::textSoft);
+             {0.5f, 1.f}, {740, 24}, {0, -18}, TextAnchor::MiddleCenter, false, L::Palette::textSoft);
     // Three columns (left edges): the action, its keys, its pad inputs.
-    constexpr float xAction = 30, xKey = 330, xPad = 650, cellW = 300, rowH = 29;
+    constexpr float xAction = 24, xKey = 258, xPad = 516, cellW = 250, rowH = 29;
     float y = -46;
-    L::Label(panel, "ActionHead", "ACTION", 15, {0.f, 1.f}, {270, 24}, {xAction, y}, TextAnchor::MiddleLeft).color =
+    L::Label(panel, "ActionHead", "ACTION", 15, {0.f, 1.f}, {230, 24}, {xAction, y}, TextAnchor::MiddleLeft).color =
         L::Palette::gold;
     L::Label(panel, "KeyHead", "KEYBOARD", 15, {0.f, 1.f}, {cellW, 24}, {xKey, y}).color = L::Palette::gold;
     L::Label(panel, "PadHead", "GAME PAD", 15, {0.f, 1.f}, {cellW, 24}, {xPad, y}).color = L::Palette::gold;
@@ -46,16 +47,18 @@ GameObject* ControlsScreen::Build(GameObject* canvas) {
     GameObject* first = nullptr;
     if (engine::Input* input = engine::Input::Current())
         for (auto& a : input->bindings().actions()) {
-            L::Label(panel, "Action:" + a.name, a.label, 16, {0.f, 1.f}, {270, rowH}, {xAction, y}, TextAnchor::MiddleLeft,
+            L::Label(panel, "Action:" + a.name, a.label, 16, {0.f, 1.f}, {230, rowH}, {xAction, y}, TextAnchor::MiddleLeft,
                      false);
             GameObject* key = L::Button(panel, kBindKey + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xKey, y}, Style::Dark, 15);
             if (!first) first = key;
             L::Button(panel, kBindPad + a.name, "-", {0.f, 1.f}, {cellW, rowH - 4}, {xPad, y}, Style::Dark, 15);
             y -= rowH;
         }
-    L::Button(s, kReset, "DEFAULTS", {1.f, 1.f}, {190, 50}, {-120, -26}, Style::Danger, 20);
+    // Clear of the header ribbon at 4:3 too.
+    L::Button(s, kReset, "DEFAULTS", {1.f, 1.f}, {150, 46}, {-20, -26}, Style::Danger, 18);
     MenuFocus::Attach(s, first, command::ToTitle);  // arrows start on the first cell; back goes home
     s->AddComponent<ControlsScreen>();
+    L::FitAboveBanner(s, content);
     return s;
 }
 

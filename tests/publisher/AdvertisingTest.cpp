@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "PublisherTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "publisher/GoogleMobile_Ads.h"
 #include "publisher/GoogleMobile_Ads_Lift.h"
+#include "state/ScreenNames.h"
 
 using namespace publisher_test;
 using Kesh::GoogleMobile_Ads;
@@ -12,9 +15,11 @@ namespace {
 
 class Ads : public ::testing::Test {
 protected:
-    void Boot(const nlohmann::json& settings) {
-        WriteText(dir.path / "publisher.json", settings.dump());
-        game = std::make_unique<game_test::Game>(dir.path);
+    void Boot(const nlohmann::json& settings, int width = 1280, int height = 720, const std::string& data = "") {
+        const std::filesystem::path folder = data.empty() ? dir.path : dir.path / data;
+        std::filesystem::create_directories(folder);
+        WriteText(folder / "publisher.json", settings.dump());
+        game = std::make_unique<game_test::Game>(folder, 7, width, height);
         ASSERT_TRUE(game->BootToTitle());
         ads = &Kesh::Kesh_Controller::instance->googleAds;
     }
@@ -133,4 +138,50 @@ TEST_F(Ads, BannerShowsOnlyWhenAskedAndTheLiftMakesRoom) {
     game->Step();
     EXPECT_FLOAT_EQ(rect->offsetMin().y, y);
     EXPECT_FALSE(ads->bannerView->onScreen());
+}
+
+// The garage, mode and controls screens keep every button on screen and above the banner at 16:9
+// and 4:3 (at 4:3 the banner is 90 pixels high and used to hide the RACE! buttons; the controls
+// table was wider than a 4:3 window), and a tap still reaches them.
+TEST_F(Ads, MenuButtonsStayAboveTheBanner) {
+    const struct {
+        int width, height;
+    } sizes[] = {{1280, 720}, {1024, 768}};
+    for (auto size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Boot({{"adLoadSeconds", 0.1}}, size.width, size.height, "data" + std::to_string(size.width));
+        game->StepSeconds(0.5);
+        ASSERT_TRUE(ads->bannerView->onScreen());
+        const float banner = float(ads->GetSmartBannerHeight());  // canvas units, from the bottom
+        const float width = 600.f * float(size.width) / float(size.height);
+        for (const char* name : {screen::Garage, screen::GameMode, screen::Controls}) {
+            SCOPED_TRACE(name);
+            game->gc()->ShowScreen(name, true);
+            game->Step(2);
+            engine::GameObject* s = game->Screen(name);
+            std::vector<engine::Button*> buttons = s->GetComponentsInChildren<engine::Button>();
+            ASSERT_FALSE(buttons.empty());
+            for (engine::Button* b : buttons) {
+                if (!b->gameObject().activeInHierarchy()) continue;
+                engine::UIRect r = b->gameObject().GetComponent<engine::RectTransform>()->canvasRect();
+                EXPECT_GE(r.yMin(), banner) << b->gameObject().name;
+                EXPECT_GE(r.xMin(), 0.f) << b->gameObject().name;
+                EXPECT_LE(r.xMax(), width) << b->gameObject().name;
+            }
+            // Without the banner the screen is at its full size again.
+            ads->hideBanner();
+            game->Step();
+            EXPECT_FLOAT_EQ(s->FindDeep("BannerFit")->transform.localScale().x, 1.f);
+            ads->showBanner();
+            game->Step();
+        }
+        // A tap on the lifted RACE! button starts the race.
+        game->gc()->ShowScreen(screen::Garage, true);
+        game->Step(2);
+        engine::GameObject* race = game->Screen(screen::Garage)->FindDeep(command::PlayGame);
+        ASSERT_TRUE(race);
+        ASSERT_TRUE(engine::EventSystem::current()->Click(*race));
+        EXPECT_TRUE(game->StepUntil([&] { return game->Shown(screen::Game); }, 10));
+        game.reset();
+    }
 }

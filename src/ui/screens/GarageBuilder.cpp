@@ -135,7 +135,7 @@ void BuildUpgrades(GameObject* screen) {
 
 GameObject* BuildGarageScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Garage);
-    L::Scenery(s);
+    const std::size_t content = L::Scenery(s);
     L::Header(s, "GARAGE");
     L::BackButton(s);
 
@@ -158,6 +158,7 @@ GameObject* BuildGarageScreen(GameObject* canvas) {
     GameObject* race = L::Button(s, command::PlayGame, "RACE!", {0.5f, 0.f}, {200, 56}, {0, 40}, Style::Primary, 30);
     race->AddComponent<MouseOverHandler>().first = true;
     MenuFocus::Attach(s, race, command::ToTitle);
+    L::FitAboveBanner(s, content);
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "state/ScreenNames.h"
+#include "ui/BannerFit.h"
 #include "ui/ClickButton.h"
 
 using engine::Color;
@@ -186,7 +187,7 @@ GameObject* ScreenLayout::RoundButton(GameObject* parent, const std::string& com
     return o;
 }
 
-void ScreenLayout::Scenery(GameObject* screen) {
+std::size_t ScreenLayout::Scenery(GameObject* screen) {
     Fill(screen, "Sky", Palette::skyTop, Palette::skyBottom).raycastTarget = true;
     // A low sun behind the hills.
     Shape(screen, "SunGlow", ImageShape::Circle, Color::Hex(0xfff3c4, 0.12f), {0.82f, 0.4f}, {210, 210});
@@ -205,6 +206,16 @@ void ScreenLayout::Scenery(GameObject* screen) {
                             {0.9f, 0.36f}, {1, 0.26f}, {1, 0.22f}, {0.9f, 0.32f}, {0.72f, 0.14f}, {0.55f, 0.34f},
                             {0.36f, 0.17f}, {0.18f, 0.37f}, {0, 0.22f}},
             Color::Hex(0x5a4632));
+    return screen->childCount();
+}
+
+GameObject* ScreenLayout::FitAboveBanner(GameObject* screen, std::size_t firstContent) {
+    std::vector<GameObject*> content;
+    for (std::size_t i = firstContent; i < screen->childCount(); ++i) content.push_back(screen->GetChild(i));
+    GameObject* fit = Node(screen, "BannerFit");
+    for (GameObject* c : content) c->SetParent(fit, false);
+    fit->AddComponent<BannerFit>();
+    return fit;
 }
 
 void ScreenLayout::Header(GameObject* screen, const std::string& title) {

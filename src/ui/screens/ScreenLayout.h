@@ -76,8 +76,12 @@ public:
                                            ButtonStyle style = ButtonStyle::Secondary, float diameter = 64,
                                            bool sendsCommand = true);
 
-    // The sky and rolling hills behind every menu.
-    static void Scenery(engine::GameObject* screen);
+    // The sky and rolling hills behind every menu. Returns the screen's child count after them:
+    // where its content starts.
+    static std::size_t Scenery(engine::GameObject* screen);
+    // Moves the screen's children from `firstContent` on into one full-screen node that shrinks
+    // above the advertising banner while it shows (the scenery stays full size behind it).
+    static engine::GameObject* FitAboveBanner(engine::GameObject* screen, std::size_t firstContent);
     // A screen's title ribbon at the top centre.
     static void Header(engine::GameObject* screen, const std::string& title);
     // The dimmed backdrop and centre panel of the pause and result screens; returns the panel.

@@ -65,7 +65,7 @@ void StarIcon(GameObject* icon) {
 
 GameObject* BuildGameModeScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::GameMode);
-    L::Scenery(s);
+    const std::size_t content = L::Scenery(s);
     L::Header(s, "GAME MODE");
     L::BackButton(s);
     struct Mode {
@@ -106,6 +106,7 @@ GameObject* BuildGameModeScreen(GameObject* canvas) {
     L::Label(s, "Rule", "Time and Score open on levels you have won.", 18, {0.5f, 0.f}, {600, 26}, {0, 100},
              TextAnchor::MiddleCenter, false, L::Palette::textLight);
     L::Button(s, command::PlayGame, "RACE!", {0.5f, 0.f}, {200, 56}, {0, 34}, Style::Primary, 30);
+    L::FitAboveBanner(s, content);
     return s;
 }
 
