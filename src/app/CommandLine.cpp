@@ -39,6 +39,7 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string Usage() {
     return R"(Usage: ridgeline [options]
        ridgeline sim --level L --car C [--races N] [...]   (race simulator; see ridgeline sim --help)
+       ridgeline sim --career [--seed S] [...]             (a whole career; see ridgeline sim --career --help)
        ridgeline ghost show FILE | check [DIR]             (ghost files; see ridgeline ghost --help)
 
 Play:

@@ -1,11 +1,7 @@
 #include "app/Simulator.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <time.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,7 +19,10 @@
 #include <sstream>
 #include <thread>
 
+#include "app/CareerSimulator.h"
 #include "app/GameHost.h"
+#include "app/ScratchFolder.h"
+#include "app/WorkerPool.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -46,11 +45,18 @@ bool ParseInt(const std::string& s, long lo, long hi, long& out) {
     return ec == std::errc() && p == s.data() + s.size() && out >= lo && out <= hi;
 }
 
-// SIGTERM, SIGINT or SIGHUP asks the simulator to stop: the race being run ends at its next
-// frame, no other starts, and every scratch folder is removed on the way out.
+
+std::mutex gHostMutex;  // booting registers component types in a shared table
+
+constexpr double kRaceLimit = 2000;  // game seconds: past the race display's own 1800 s limit
+
+}  // namespace
+
+namespace {
 std::atomic<int> gStopSignal{0};
 
 void OnStopSignal(int signal) { gStopSignal = signal; }
+}  // namespace
 
 void CatchStopSignals() {
     struct sigaction action {};
@@ -61,25 +67,7 @@ void CatchStopSignals() {
 
 bool StopRequested() { return gStopSignal != 0; }
 
-// A folder of its own for each simulated race's saves, removed afterwards.
-struct ScratchFolder {
-    std::filesystem::path path;
-    explicit ScratchFolder(unsigned seed) {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("ridgeline-sim-" + std::to_string(seed) + "-" + std::to_string(rd()));
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-std::mutex gHostMutex;  // booting registers component types in a shared table
-
-constexpr double kRaceLimit = 2000;  // game seconds: past the race display's own 1800 s limit
-
-}  // namespace
+int StopSignal() { return gStopSignal; }
 
 std::string SimUsage() {
     return "Usage: ridgeline sim --level L --car C [--upgrades P,S,N,C] [--mode race|time|score]\n"
@@ -91,7 +79,9 @@ std::string SimUsage() {
            "  --races N        races to run (default 10)    --seed S   first race's seed (default 1)\n"
            "  --jobs J         races at once in J worker processes (default 1)   --json  machine-readable output\n"
            "  --driver D       autopilot (default), human (plays like a new player: reacts late, taps the\n"
-           "                   tilt, makes mistakes) or idle (nobody drives: the race runs out of time)\n";
+           "                   tilt, makes mistakes) or idle (nobody drives: the race runs out of time)\n"
+           "       ridgeline sim --career [--seed S] [--stall-tries N] [--levels N] [--json]   a whole career\n"
+           "                   from a fresh save (see ridgeline sim --career --help)\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
@@ -198,7 +188,7 @@ namespace {
 RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
     RaceResult r;
     r.seed = seed;
-    ScratchFolder scratch(seed);
+    ScratchFolder scratch("ridgeline-sim", seed);
     std::unique_ptr<GameHost> host;
     {
         std::lock_guard lock(gHostMutex);
@@ -315,142 +305,26 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// A worker process: takes the next race from the shared counter until none are left and writes
-// each result to its pipe as one line "index json".
-[[noreturn]] void RunWorker(const SimOptions& o, std::atomic<int>& next, int out) {
-    engine::Log::SetLevel(engine::LogLevel::Error);
-    for (int i = next++; i < o.races && !StopRequested(); i = next++) {
-        RaceResult r = SimulateRace(o, o.seed + unsigned(i));
-        if (StopRequested()) break;
-        if (!WriteAll(out, std::to_string(i) + " " + RaceToJson(r).dump() + "\n")) ::_exit(3);
-    }
-    ::_exit(0);
-}
-
-std::string DescribeStatus(int status) {
-    if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-    if (WIFEXITED(status)) return "exited with code " + std::to_string(WEXITSTATUS(status));
-    return "ended";
-}
-
-// Races in worker processes. Each process has its own Box2D, whose global counters would
-// otherwise be written by every thread at once; a process that dies fails only the races it
-// had not reported.
+// Races in worker processes; a process that dies fails only the races it had not reported.
 std::vector<RaceResult> SimulateInProcesses(const SimOptions& o, int jobs) {
+    auto run = RunInWorkers(
+        o.races, jobs,
+        [&](int i) {
+            engine::Log::SetLevel(engine::LogLevel::Error);
+            return RaceToJson(SimulateRace(o, o.seed + unsigned(i)));
+        },
+        StopRequested);
     std::vector<RaceResult> results(size_t(o.races));
-    std::vector<bool> reported(size_t(o.races), false);
-    static_assert(std::atomic<int>::is_always_lock_free);
-    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        engine::Log::Warning("sim: no shared memory for worker processes (", std::strerror(errno), "); running in one");
-        for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
-        return results;
-    }
-    auto* next = new (shared) std::atomic<int>(0);
-    std::fflush(nullptr);  // nothing buffered is written twice
-    struct Worker {
-        pid_t pid;
-        int fd;
-        std::string pending;
-    };
-    std::vector<Worker> workers;
-    std::string startError;
-    for (int j = 0; j < jobs; ++j) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            startError = std::strerror(errno);
-            break;
-        }
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            for (auto& w : workers) ::close(w.fd);
-            RunWorker(o, *next, fds[1]);
-        }
-        ::close(fds[1]);
-        if (pid < 0) {
-            startError = std::strerror(errno);
-            ::close(fds[0]);
-            break;
-        }
-        workers.push_back({pid, fds[0], {}});
-    }
-    if (workers.empty()) {
-        engine::Log::Warning("sim: could not start a worker process (", startError, "); running in this one");
-        for (int i = 0; i < o.races; ++i) results[size_t(i)] = SimulateRace(o, o.seed + unsigned(i));
-        ::munmap(shared, sizeof(std::atomic<int>));
-        return results;
-    }
-    if (!startError.empty())
-        engine::Log::Warning("sim: started ", workers.size(), " of ", jobs, " worker processes (", startError, ")");
-
-    auto take = [&](const std::string& line) {
-        size_t space = line.find(' ');
-        long index = -1;
-        if (space == std::string::npos || !ParseInt(line.substr(0, space), 0, o.races - 1, index)) return;
-        auto j = nlohmann::json::parse(line.substr(space + 1), nullptr, false);
-        if (j.is_discarded()) return;
-        results[size_t(index)] = RaceFromJson(j);
-        reported[size_t(index)] = true;
-    };
-    std::vector<pollfd> polls;
-    for (auto& w : workers) polls.push_back({w.fd, POLLIN, 0});
-    size_t open = workers.size();
-    char buf[65536];
-    while (open > 0) {
-        if (::poll(polls.data(), polls.size(), -1) < 0) {
-            if (errno != EINTR) break;
-            // Stopped: the workers stop too (each removes its scratch folder) before this returns.
-            if (StopRequested())
-                for (auto& w : workers) ::kill(w.pid, SIGTERM);
+    for (int i = 0; i < o.races; ++i) {
+        RaceResult& r = results[size_t(i)];
+        if (const auto& j = run.results[size_t(i)]) {
+            r = RaceFromJson(*j);
             continue;
         }
-        for (size_t k = 0; k < polls.size(); ++k) {
-            if (polls[k].fd < 0 || !(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            ssize_t n = ::read(polls[k].fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::close(polls[k].fd);
-                polls[k].fd = -1;
-                --open;
-                continue;
-            }
-            std::string& pending = workers[k].pending;
-            pending.append(buf, size_t(n));
-            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-                take(pending.substr(0, nl));
-                pending.erase(0, nl + 1);
-            }
-        }
+        r.seed = o.seed + unsigned(i);
+        r.failed = true;
+        r.error = run.error.empty() ? "the race's worker process did not report it" : run.error + " before reporting it";
     }
-    for (auto& p : polls)
-        if (p.fd >= 0) ::close(p.fd);
-    std::string ended;
-    for (auto& w : workers) {
-        int status = 0;
-        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ended = "a worker process " + DescribeStatus(status);
-    }
-    ::munmap(shared, sizeof(std::atomic<int>));
-    for (int i = 0; i < o.races; ++i)
-        if (!reported[size_t(i)]) {
-            RaceResult& r = results[size_t(i)];
-            r = RaceResult{};
-            r.seed = o.seed + unsigned(i);
-            r.failed = true;
-            r.error = ended.empty() ? "the race's worker process did not report it" : ended + " before reporting it";
-        }
     return results;
 }
 
@@ -594,6 +468,7 @@ std::string FormatTable(const nlohmann::json& s) {
 }
 
 int RunSimulator(const std::vector<std::string>& args) {
+    if (std::find(args.begin(), args.end(), "--career") != args.end()) return RunCareer(args);
     SimOptions o;
     std::string error;
     if (!ParseSimOptions(args, o, error)) {
@@ -607,7 +482,7 @@ int RunSimulator(const std::vector<std::string>& args) {
     auto start = std::chrono::steady_clock::now();
     CatchStopSignals();
     auto results = SimulateRaces(o);
-    if (int signal = gStopSignal) {
+    if (int signal = StopSignal()) {
         std::fprintf(stderr, "ridgeline sim: stopped by signal %d (%s); no race results\n", signal, strsignal(signal));
         return 128 + signal;
     }

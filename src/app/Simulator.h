@@ -64,4 +64,10 @@ std::string FormatTable(const nlohmann::json& summary);
 
 int RunSimulator(const std::vector<std::string>& args);
 
+// SIGTERM, SIGINT or SIGHUP asks a simulation to stop: the race being run ends at its next
+// frame, no other starts, and every scratch folder is removed on the way out.
+void CatchStopSignals();
+bool StopRequested();
+int StopSignal();  // the signal that asked, or 0
+
 }  // namespace app

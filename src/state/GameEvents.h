@@ -60,4 +60,9 @@ inline constexpr const char* Ad = "ad";
 // Scripted play
 inline constexpr const char* Script = "script";
 
+// The career simulator (ridgeline sim --career)
+inline constexpr const char* CareerRace = "career_race";
+inline constexpr const char* CareerStall = "career_stall";
+inline constexpr const char* CareerEnd = "career_end";
+
 }  // namespace events
