@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 
@@ -43,8 +44,10 @@ void ComponentList::Attach(engine::GameObject& object, const ComponentEntry& ent
         if (!seen) list.push_back(line);
         return;
     }
-    std::string err = registry.Create(entry.type, object, entry.fields);
-    if (!err.empty()) report.errors.push_back(where + err);
+    FieldReader reader(file);
+    engine::ComponentFields fields(reader, FieldReader::Join(entry.path, "fields"), object, entry.fields);
+    registry.Apply(entry.type, object, fields);
+    report.errors.insert(report.errors.end(), reader.errors().begin(), reader.errors().end());
 }
 
 void ComponentList::Attach(engine::GameObject& object, const std::vector<ComponentEntry>& entries, const std::string& file,

@@ -1,62 +1,9 @@
-// Reads typed fields out of a parsed content file and notes every problem as
-// "<file>: <field path>: <what is wrong>", falling back to a default so that reading goes on
-// and one pass reports all the faults of a file.
+// Content files are read with the engine's field reader, the same one that applies a
+// behaviour's fields: one set of checks and one error format for every field of a file.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "engine/core/Color.h"
-#include "engine/core/Vector.h"
+#include "engine/core/FieldReader.h"
 
 namespace content {
-
-class FieldReader {
-public:
-    explicit FieldReader(std::string file) : file_(std::move(file)) {}
-
-    const std::string& file() const { return file_; }
-    void Error(std::string_view path, std::string_view message);
-    const std::vector<std::string>& errors() const { return errors_; }
-    bool ok() const { return errors_.empty(); }
-
-    // "parent.key" or "key" at the top level.
-    static std::string Join(std::string_view parent, std::string_view key);
-    static std::string Index(std::string_view parent, size_t i);
-
-    // A required field (no fallback) that is missing is an error; a present field of the wrong
-    // type or out of range is always one.
-    double Number(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                  std::optional<double> fallback = std::nullopt, double min = -1e9, double max = 1e9);
-    int Integer(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                std::optional<int> fallback = std::nullopt, int min = -1000000, int max = 1000000);
-    std::string String(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                       std::optional<std::string> fallback = std::nullopt);
-    bool Bool(const nlohmann::json& obj, std::string_view parent, std::string_view key, bool fallback);
-    // "#rrggbb" or "#rrggbbaa".
-    engine::Color Colour(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                         std::optional<engine::Color> fallback = std::nullopt);
-    // [x, y] of finite numbers.
-    engine::Vec2 Point(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                       std::optional<engine::Vec2> fallback = std::nullopt);
-    engine::Vec2 PointValue(const nlohmann::json& value, std::string_view path);
-    // Null when missing (an error unless optional) or not an object/array.
-    const nlohmann::json* Object(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                                 bool optional = false);
-    const nlohmann::json* Array(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                                bool optional = false);
-
-    static std::optional<engine::Color> ParseColour(std::string_view text);
-
-private:
-    const nlohmann::json* Find(const nlohmann::json& obj, std::string_view key) const;
-
-    std::string file_;
-    std::vector<std::string> errors_;
-};
-
-}  // namespace content
+using engine::FieldReader;
+}

@@ -6,7 +6,7 @@
 #include "camera/CameraComponents.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -31,19 +31,6 @@
 namespace game {
 
 namespace {
-
-// Behaviours of this layer take no fields from content files: their settings are made by the
-// scene builders below.
-template <class T>
-void RegisterPlain(const char* name) {
-    engine::ComponentRegistry::Instance().Register(
-        name, [name](engine::GameObject& o, const nlohmann::json& fields) -> std::string {
-            if (!fields.is_null() && !(fields.is_object() && fields.empty()))
-                return std::string(name) + " takes no fields, got " + fields.dump();
-            o.AddComponent<T>();
-            return {};
-        });
-}
 
 // Every screen of the menu scene, in drawing order. A builder makes its screen (named as in
 // state/ScreenNames.h, hidden) and attaches the screen's behaviour when it has one.
@@ -96,16 +83,16 @@ void RegisterGame(engine::Application& app) {
         vehicle::RegisterVehicleComponents();
         camera::RegisterCameraComponents();
         ui::RegisterTouchControls();
-        RegisterPlain<GameController>("GameController");
-        RegisterPlain<LoadingScreen>("LoadingScreen");
-        RegisterPlain<ClickButton>("ClickButton");
-        RegisterPlain<GameScreen>("GameScreen");
-        RegisterPlain<SoundManagerKesh>("SoundManagerKesh");
-        RegisterPlain<Kesh::Kesh_Controller>("Kesh_Controller");
-        RegisterPlain<Kesh::Kesh_PreloadingScreen>("Kesh_PreloadingScreen");
-        RegisterPlain<PreloaderDots>("PreloaderDots");
-        RegisterPlain<GhostMovementRecordController>("GhostMovementRecordController");
-        RegisterPlain<GhostMovementReplayController>("GhostMovementReplayController");
+        engine::RegisterComponent<GameController>("GameController");
+        engine::RegisterComponent<LoadingScreen>("LoadingScreen");
+        engine::RegisterComponent<ClickButton>("ClickButton");
+        engine::RegisterComponent<GameScreen>("GameScreen");
+        engine::RegisterComponent<SoundManagerKesh>("SoundManagerKesh");
+        engine::RegisterComponent<Kesh::Kesh_Controller>("Kesh_Controller");
+        engine::RegisterComponent<Kesh::Kesh_PreloadingScreen>("Kesh_PreloadingScreen");
+        engine::RegisterComponent<PreloaderDots>("PreloaderDots");
+        engine::RegisterComponent<GhostMovementRecordController>("GhostMovementRecordController");
+        engine::RegisterComponent<GhostMovementReplayController>("GhostMovementReplayController");
     });
 
     app.scenes().Subscribe([](engine::Scene& scene, engine::LoadSceneMode) {

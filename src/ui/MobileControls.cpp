@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FieldDescription.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -83,7 +84,12 @@ void MobileControls::OnPointerDownNitro(engine::Button* button) { Press(button);
 
 void MobileControls::OnPointerUpNitro(engine::Button* button) { Release(button); }
 
-void MobileControls::ListFields(engine::Fields& f) const {
-    f("normal", normal)("selected", selected)("clickAccBrk", clickAccBrk)("clickLeftRight", clickLeftRight);
-    f("pressed", pressed_);
+template <class V>
+void MobileControls::Describe(V& v) {
+    v.Setting("normal", normal)
+     .Setting("selected", selected)
+     .State("clickAccBrk", clickAccBrk)
+     .State("clickLeftRight", clickLeftRight)
+     .State("pressed", pressed_);
 }
+ENGINE_FIELDS_OF(MobileControls)

@@ -36,7 +36,7 @@ public:
     // button never hears the release of the finger on it, and the car would drive on by itself.
     // The pair flags stay as they are.
     void OnDisable() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     // Relays the press or release to the race display and tints the button.

@@ -2,14 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -41,30 +38,6 @@ void Forward(engine::UIEvent<Button*>& event) {
     event.AddListener([](Button* b) {
         if (MobileControls* mc = ControlsOf(b)) (mc->*Handler)(b);
     });
-}
-
-// ---------------------------------------------------------------- content fields
-
-bool ReadColour(const json& v, Color& out) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        const double d = v[i].get<double>();
-        if (!(d >= 0 && d <= 1)) return false;  // a channel, 0 to 1
-        c[i] = float(d);
-    }
-    out = Color(c[0], c[1], c[2], c[3]);
-    return true;
-}
-
-// Checks that a component's fields hold only known names; empty when they do.
-std::string UnknownField(const json& fields, const std::set<std::string>& known) {
-    if (fields.is_null()) return {};
-    if (!fields.is_object()) return "fields must be an object";
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!known.count(it.key())) return "unknown field '" + it.key() + "'";
-    return {};
 }
 
 // ---------------------------------------------------------------- layout
@@ -168,40 +141,24 @@ void BindTouchButton(MobileClickButton& b, TouchPair pair) {
 }
 
 void RegisterTouchControls() {
-    auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register("MobileControls", [](GameObject& o, const json& fields) {
-        std::string err = UnknownField(fields, {"normal", "selected"});
-        if (!err.empty()) return err;
-        MobileControls probe;
-        for (const char* name : {"normal", "selected"})
-            if (fields.is_object() && fields.contains(name)) {
-                Color& c = std::string(name) == "normal" ? probe.normal : probe.selected;
-                if (!ReadColour(fields[name], c)) return std::string("field '") + name + "' must be [r, g, b] or [r, g, b, a], each from 0 to 1";
-            }
-        o.AddComponent<MobileControls>(probe);
-        return std::string();
-    });
-    registry.Register("MobileClickButton", [](GameObject& o, const json& fields) {
-        std::string err = UnknownField(fields, {"pair"});
-        if (!err.empty()) return err;
+    engine::RegisterComponent<MobileControls>("MobileControls");
+    engine::RegisterComponent<PressHandler>("PressHandler");
+    // "pair" is for content alone: it wires the button to its pair's handlers once attached.
+    engine::ComponentRegistry::Instance().Register("MobileClickButton", [](GameObject& o, engine::ComponentFields& f) {
+        MobileClickButton probe;
+        probe.ReadFields(f);
         std::optional<TouchPair> pair;
-        if (fields.is_object() && fields.contains("pair")) {
-            const json& p = fields["pair"];
-            const std::string s = p.is_string() ? p.get<std::string>() : std::string();
+        if (const json* p = f.Take("pair")) {
+            const std::string s = p->is_string() ? p->get<std::string>() : std::string();
             if (s == "AccBrk") pair = TouchPair::AccBrk;
             else if (s == "LeftRight") pair = TouchPair::LeftRight;
             else if (s == "Nitro") pair = TouchPair::Nitro;
-            else return std::string("field 'pair' must be \"AccBrk\", \"LeftRight\" or \"Nitro\"");
+            else f.Fail("pair", "not \"AccBrk\", \"LeftRight\" or \"Nitro\"");
         }
-        auto& b = o.AddComponent<MobileClickButton>();
+        f.Finish();
+        if (!f.ok()) return;
+        auto& b = o.AddComponent<MobileClickButton>(probe);
         if (pair) BindTouchButton(b, *pair);
-        return std::string();
-    });
-    registry.Register("PressHandler", [](GameObject& o, const json& fields) {
-        std::string err = UnknownField(fields, {});
-        if (!err.empty()) return err;
-        o.AddComponent<PressHandler>();
-        return std::string();
     });
 }
 

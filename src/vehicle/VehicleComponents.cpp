@@ -29,12 +29,7 @@ using nlohmann::json;
 
 // A clip field: the name of one of the synthesised vehicle sounds.
 void Clip(engine::ComponentFields& f, const char* name, std::shared_ptr<engine::AudioClip>& out) {
-    const json* v = f.Take(name);
-    if (!v) return;
-    if (v->is_null()) return out.reset();
-    if (!v->is_string()) return f.Fail(name, "must be a clip name");
-    out = VehicleClip(v->get<std::string>());
-    if (!out) f.Fail(name, "unknown clip '" + v->get<std::string>() + "'");
+    f.Named(name, engine::ByName(out, "clip", VehicleClip));
 }
 
 using engine::ComponentFields;

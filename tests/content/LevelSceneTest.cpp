@@ -6,7 +6,7 @@
 #include "content/ContentLibrary.h"
 #include "content/LevelParser.h"
 #include "engine/core/Application.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -117,9 +117,10 @@ TEST_F(LevelScene, GameBehavioursAreAttachedByNameWithTheirFields) {
 
     static std::vector<int> paid;
     paid.clear();
-    ComponentRegistry::Instance().Register("Coin", [](GameObject&, const nlohmann::json& f) {
-        paid.push_back(f.value("pointsToAdd", -1));
-        return std::string();
+    ComponentRegistry::Instance().Register("Coin", [](GameObject&, ComponentFields& f) {
+        int points = -1;
+        f.Number("pointsToAdd", points);
+        paid.push_back(points);
     });
     Load(1);
     ASSERT_FALSE(paid.empty());

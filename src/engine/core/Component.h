@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class ComponentFields;
 class Fields;
 class GameObject;
 class Transform;
@@ -32,10 +33,13 @@ public:
 
     virtual std::string_view TypeName() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // The three uses of a component's field description (ENGINE_FIELDS below).
     // After cloning a template: redirect references into the template to the copy.
     virtual void RemapReferences(const CloneMap&) {}
     // Lists the fields by name (state dumps of scripted play).
     virtual void ListFields(Fields&) const {}
+    // Applies the fields a content file sets (ComponentFields.h).
+    virtual void ReadFields(ComponentFields&) {}
 
     // Lifecycle, called by the engine.
     virtual void Awake() {}       // once, when the object first becomes active in a loaded scene
@@ -76,5 +80,26 @@ public:
 // Declares the type name of a component class (used by dumps and lookups by name).
 #define ENGINE_COMPONENT(Name) \
     std::string_view TypeName() const override { return #Name; }
+
+// A component describes its fields once, by name and member, to a visitor V:
+//
+//   template <class V>
+//   void Coin::Describe(V& v) {
+//       v.Setting("pointsToAdd", pointsToAdd)  // content files may set it; dumped
+//        .State("carLayer", carLayer)          // dumped; a reference is also remapped
+//        .Hidden("owner", owner)               // a reference remapped but not dumped
+//        .Show("count", [&] { return n; });    // dumps only: a value computed when dumped
+//   }
+//   ENGINE_FIELDS_OF(Coin)                     // in the .cpp (engine/core/FieldDescription.h)
+//
+// ENGINE_FIELDS in the class declares Describe and the three uses: state dumps (ListFields),
+// template copies (RemapReferences) and content files (ReadFields). A class others derive
+// from defines Describe in its header, and a derived Describe starts with Base::Describe(v).
+#define ENGINE_FIELDS                                              \
+    template <class V>                                             \
+    void Describe(V& v);                                           \
+    void ListFields(::engine::Fields& f) const override;           \
+    void RemapReferences(const ::engine::CloneMap& map) override;  \
+    void ReadFields(::engine::ComponentFields& f) override;
 
 }  // namespace engine

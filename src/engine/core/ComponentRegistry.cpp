@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/core/ComponentFields.h"
+
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::Instance() {
@@ -13,14 +15,27 @@ void ComponentRegistry::Register(std::string typeName, Factory factory) { factor
 
 bool ComponentRegistry::Has(std::string_view typeName) const { return factories_.find(typeName) != factories_.end(); }
 
-std::string ComponentRegistry::Create(std::string_view typeName, GameObject& object, const nlohmann::json& fields) const {
+bool ComponentRegistry::Apply(std::string_view typeName, GameObject& object, ComponentFields& fields) const {
     auto it = factories_.find(typeName);
-    if (it == factories_.end()) return "unknown component type '" + std::string(typeName) + "'";
-    try {
-        return it->second(object, fields);
-    } catch (const std::exception& e) {
-        return std::string(typeName) + ": " + e.what();
+    if (it == factories_.end()) {
+        fields.Fail("", "unknown component type '" + std::string(typeName) + "'");
+        return false;
     }
+    try {
+        it->second(object, fields);
+    } catch (const std::exception& e) {
+        fields.Fail("", std::string(typeName) + ": " + e.what());
+    }
+    return fields.ok();
+}
+
+std::string ComponentRegistry::Create(std::string_view typeName, GameObject& object, const nlohmann::json& fields) const {
+    FieldReader reader("");
+    ComponentFields f(reader, "", object, fields);
+    if (Apply(typeName, object, f)) return {};
+    std::string out;
+    for (const std::string& e : reader.errors()) out += (out.empty() ? "" : "\n") + e;
+    return out;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -12,19 +12,22 @@
 
 namespace engine {
 
-class Component;
+class ComponentFields;
 class GameObject;
 
 class ComponentRegistry {
 public:
-    // Adds the component to the object and applies the fields; returns an error text, empty on success.
-    using Factory = std::function<std::string(GameObject&, const nlohmann::json& fields)>;
+    // Reads the fields and adds the component to the object when they hold no fault; faults
+    // are noted in the fields' reader.
+    using Factory = std::function<void(GameObject&, ComponentFields&)>;
 
     static ComponentRegistry& Instance();
 
     void Register(std::string typeName, Factory factory);
     bool Has(std::string_view typeName) const;
-    // Empty string on success; otherwise what went wrong (unknown type, bad field).
+    // False when the type is unknown or a field is at fault (noted in the fields' reader).
+    bool Apply(std::string_view typeName, GameObject& object, ComponentFields& fields) const;
+    // The same for fields outside a file: empty on success, otherwise every fault, one a line.
     std::string Create(std::string_view typeName, GameObject& object, const nlohmann::json& fields) const;
     std::vector<std::string> Names() const;
 

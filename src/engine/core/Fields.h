@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/NamedAsset.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 
@@ -61,6 +62,39 @@ private:
     }
 
     nlohmann::json& out_;
+};
+
+// The dump side of a component's field description (Component.h): settings and state are
+// listed by name, computed values are computed; hidden fields are left out.
+class FieldDump {
+public:
+    explicit FieldDump(Fields& out) : out_(out) {}
+
+    template <class T>
+    FieldDump& Setting(const char* name, T&& member) { return Put(name, member); }
+    template <class T>
+    FieldDump& State(const char* name, T&& member) { return Put(name, member); }
+    template <class T>
+    FieldDump& Hidden(const char*, T&&) { return *this; }
+    template <class F>
+    FieldDump& Show(const char* name, F&& compute) {
+        out_(name, compute());
+        return *this;
+    }
+
+private:
+    template <class T>
+    FieldDump& Put(const char* name, const T& v) {
+        if constexpr (IsNamedAsset<T>) {
+            if (v.asset) out_(name, v.asset->name());
+            else out_(name, nullptr);
+        } else {
+            out_(name, v);
+        }
+        return *this;
+    }
+
+    Fields& out_;
 };
 
 }  // namespace engine

@@ -1,17 +1,17 @@
-#include "content/FieldReader.h"
+#include "engine/core/FieldReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 
-namespace content {
+namespace engine {
 
 void FieldReader::Error(std::string_view path, std::string_view message) {
     // A badly broken file could produce thousands of lines; the first ones tell the story.
     if (errors_.size() == 20) errors_.push_back(file_ + ": further errors not shown");
     if (errors_.size() > 20) return;
-    std::string line = file_ + ": ";
+    std::string line = file_.empty() ? std::string() : file_ + ": ";
     if (!path.empty()) line += std::string(path) + ": ";
     errors_.push_back(line + std::string(message));
 }
@@ -104,7 +104,7 @@ bool FieldReader::Bool(const nlohmann::json& obj, std::string_view parent, std::
     return v->get<bool>();
 }
 
-std::optional<engine::Color> FieldReader::ParseColour(std::string_view t) {
+std::optional<Color> FieldReader::ParseColour(std::string_view t) {
     if (t.size() != 7 && t.size() != 9) return std::nullopt;
     if (t[0] != '#') return std::nullopt;
     uint32_t v = 0;
@@ -114,28 +114,42 @@ std::optional<engine::Color> FieldReader::ParseColour(std::string_view t) {
         if (d < 0) return std::nullopt;
         v = v * 16 + uint32_t(d);
     }
-    if (t.size() == 7) return engine::Color::Hex(v);
-    return engine::Color::Hex(v >> 8, (v & 255) / 255.f);
+    if (t.size() == 7) return Color::Hex(v);
+    return Color::Hex(v >> 8, (v & 255) / 255.f);
 }
 
-engine::Color FieldReader::Colour(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                                  std::optional<engine::Color> fallback) {
+Color FieldReader::Colour(const nlohmann::json& obj, std::string_view parent, std::string_view key,
+                          std::optional<Color> fallback) {
     const nlohmann::json* v = Find(obj, key);
     std::string path = Join(parent, key);
     if (!v || v->is_null()) {
         if (!fallback) Error(path, "missing");
-        return fallback.value_or(engine::Color::White());
+        return fallback.value_or(Color::White());
     }
-    std::optional<engine::Color> c;
-    if (v->is_string()) c = ParseColour(v->get<std::string>());
+    return ColourValue(*v, path, fallback.value_or(Color::White()));
+}
+
+Color FieldReader::ColourValue(const nlohmann::json& v, std::string_view path, Color fallback) {
+    std::optional<Color> c;
+    if (v.is_string()) c = ParseColour(v.get<std::string>());
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float ch[4] = {1, 1, 1, 1};
+        bool good = true;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double d = v[i].is_number() ? v[i].get<double>() : -1;
+            good = good && d >= 0 && d <= 1;  // a channel, 0 to 1
+            ch[i] = float(d);
+        }
+        if (good) c = Color(ch[0], ch[1], ch[2], ch[3]);
+    }
     if (!c) {
-        Error(path, "not a colour (\"#rrggbb\" or \"#rrggbbaa\")");
-        return fallback.value_or(engine::Color::White());
+        Error(path, "not a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1)");
+        return fallback;
     }
     return *c;
 }
 
-engine::Vec2 FieldReader::PointValue(const nlohmann::json& v, std::string_view path) {
+Vec2 FieldReader::PointValue(const nlohmann::json& v, std::string_view path) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
         Error(path, "not a point [x, y]");
         return {};
@@ -148,13 +162,13 @@ engine::Vec2 FieldReader::PointValue(const nlohmann::json& v, std::string_view p
     return {float(x), float(y)};
 }
 
-engine::Vec2 FieldReader::Point(const nlohmann::json& obj, std::string_view parent, std::string_view key,
-                                std::optional<engine::Vec2> fallback) {
+Vec2 FieldReader::Point(const nlohmann::json& obj, std::string_view parent, std::string_view key,
+                                std::optional<Vec2> fallback) {
     const nlohmann::json* v = Find(obj, key);
     std::string path = Join(parent, key);
     if (!v || v->is_null()) {
         if (!fallback) Error(path, "missing");
-        return fallback.value_or(engine::Vec2{});
+        return fallback.value_or(Vec2{});
     }
     return PointValue(*v, path);
 }
@@ -187,4 +201,4 @@ const nlohmann::json* FieldReader::Array(const nlohmann::json& obj, std::string_
     return v;
 }
 
-}  // namespace content
+}  // namespace engine
