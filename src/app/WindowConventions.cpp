@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
@@ -51,6 +53,27 @@ void WindowConventions::BeginFrame() {
         mouseY_ = y;
     }
     ShowCursor(!Driving() || now - mouseMovedAt_ < kCursorSeconds);
+    WatchBounds(now);
+}
+
+void WindowConventions::WatchBounds(double now) {
+    engine::RenderModule::WindowBounds b;
+    if (!render_ || !render_->window() || render_->fullscreen() || !render_->WindowedBounds(b)) return;
+    const int bounds[4] = {b.x, b.y, b.width, b.height};
+    if (saved_[2] < 0) {  // the first frame: the bounds the window opened with
+        std::copy(bounds, bounds + 4, saved_);
+        std::copy(bounds, bounds + 4, seen_);
+        return;
+    }
+    if (!std::equal(bounds, bounds + 4, seen_)) {
+        std::copy(bounds, bounds + 4, seen_);
+        changedAt_ = std::equal(bounds, bounds + 4, saved_) ? -1 : now;
+        return;
+    }
+    if (changedAt_ >= 0 && now - changedAt_ >= kSettleSeconds) {
+        changedAt_ = -1;
+        RememberWindow();
+    }
 }
 
 void WindowConventions::ShowCursor(bool show) {
@@ -72,6 +95,10 @@ void WindowConventions::RememberWindow() {
         w.x = b.x;
         w.y = b.y;
     }
+    saved_[0] = b.x;
+    saved_[1] = b.y;
+    saved_[2] = b.width;
+    saved_[3] = b.height;
     settings_.Save(input_.bindings());
 }
 
