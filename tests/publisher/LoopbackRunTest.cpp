@@ -92,7 +92,15 @@ TEST(LoopbackRun, AFaultyServiceLeavesThePromotionsHiddenAndTheGameRunsOn) {
         ASSERT_TRUE(service.Start());
         std::string endpoint = service.BaseUrl() + "/get.php";
         if (!c.running) service.Stop();
-        GameRun r = Play(dir, endpoint, steps);
+        // The request runs on its own thread in real time and a huge body takes a while on a
+        // loaded machine: wait (in real seconds) for the failure to be noted, then for the title
+        // (the preloader takes 4.5 game seconds), then use the menus.
+        nlohmann::json caseSteps = steps;
+        if (c.mode != feedserver::Mode::Slow) {
+            caseSteps[0] = nlohmann::json::parse(R"({"wait_event": "feed", "where": {"state": "failed"}, "timeout": 60})");
+            caseSteps[1] = nlohmann::json::parse(R"({"wait": 5.0})");
+        }
+        GameRun r = Play(dir, endpoint, caseSteps);
         EXPECT_EQ(r.result.exitCode, 0) << c.name << r.result.output;
         EXPECT_EQ(Count(r.log, "promo_shown"), 0u) << c.name;
         EXPECT_EQ(Count(r.log, "feed", "state", "received"), 0u) << c.name;
