@@ -1,47 +1,54 @@
-// ridgeline-balance: measures every level with the race simulator and writes the balance
-// report (docs/balance.md) with its plot (docs/balance-winrate.svg).
+// ridgeline-balance: measures the levels with the race simulator and the career simulator and
+// writes the balance report (docs/balance.md) with its plots (docs/balance-winrate.svg,
+// docs/balance-career.svg) and raw figures (docs/balance.json).
 //
-//   ridgeline-balance [--races N] [--jobs J] [--levels A-B] [--out DIR]
+//   ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--out DIR]
 //
-// For each level it races the autopilot in every car a player could own by then (prices
-// against the money of winning each earlier level once, plus coins), without upgrades, and
-// reports the best of them. It also checks that full upgrades beat none for every car model.
+// First it plays K careers from a fresh save (the human-like driver, buying in the garage as it
+// goes). The first career says which car and upgrades a player owns at each level. Then, on
+// every level, both drivers race N times in each car up to that one without upgrades, and N
+// times in the career's car with the career's upgrades; and every model races level 4 with full
+// upgrades and without.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/CareerSimulator.h"
 #include "app/Simulator.h"
+#include "app/WorkerPool.h"
+#include "content/ContentLibrary.h"
+#include "engine/core/Log.h"
 #include "state/GameRules.h"
 
 namespace {
 
-struct LevelRow {
-    int level = 0;
-    int bestCar = 0;
-    nlohmann::json best;              // summary of the best car
-    std::vector<nlohmann::json> all;  // every candidate car
+constexpr double kLowWin = 0.40, kHighWin = 0.90;  // the human-like driver's band in the career's car
+const char* const kDrivers[2] = {"autopilot", "human"};
+
+struct Loadout {
+    int car = 1;
+    std::array<int, 4> upgrades{};
+    bool reached = false;  // the career raced this level
 };
 
-int Budget(int level) {
-    // Winning each earlier level once pays its prize x level; coins add about 120 a race.
-    int money = 0;
-    for (int k = 1; k < level; ++k) money += rules::kLevelPrize * k + 120;
-    return money;
-}
-
-std::vector<int> OwnableCars(int level) {
-    std::vector<int> cars;
-    for (int n = 1; n <= rules::kCars; ++n)
-        if (rules::kCarPrice * (n - 1) <= Budget(level)) cars.push_back(n);
-    return cars;
-}
+struct LevelRow {
+    int level = 0;
+    Loadout loadout;
+    nlohmann::json career[2];                // by driver: in the career's car and upgrades
+    std::vector<nlohmann::json> cars[2];     // by driver: each car up to the career's, no upgrades
+    int bestCar[2] = {0, 0};
+    double best[2] = {0, 0};
+};
 
 bool ParseInt(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -60,163 +67,427 @@ std::string Num(double v, const char* fmt = "%.1f") {
     return b;
 }
 
-void WritePlot(const std::string& path, const std::vector<LevelRow>& rows) {
-    const double w = 900, h = 380, left = 60, right = 20, top = 30, bottom = 50;
-    auto x = [&](int level) { return left + (level - 1) * (w - left - right) / 29.0; };
-    auto y = [&](double rate) { return top + (1 - rate) * (h - top - bottom); };
-    std::ofstream out(path);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-        << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
-        << "<rect x=\"" << left << "\" y=\"" << y(0.95) << "\" width=\"" << (w - left - right) << "\" height=\""
-        << (y(0.30) - y(0.95)) << "\" fill=\"#e8f4e8\"/>\n";
-    for (int p = 0; p <= 100; p += 20) {
-        out << "<line x1=\"" << left << "\" x2=\"" << (w - right) << "\" y1=\"" << y(p / 100.0) << "\" y2=\"" << y(p / 100.0)
-            << "\" stroke=\"#dddddd\"/>\n<text x=\"" << (left - 8) << "\" y=\"" << (y(p / 100.0) + 4)
-            << "\" text-anchor=\"end\">" << p << " %</text>\n";
+std::string Upgrades(const std::array<int, 4>& u) {
+    return std::to_string(u[0]) + "," + std::to_string(u[1]) + "," + std::to_string(u[2]) + "," + std::to_string(u[3]);
+}
+
+nlohmann::json Measure(int level, int car, const std::array<int, 4>& upgrades, const char* driver, unsigned seed,
+                       int races, int jobs) {
+    app::SimOptions o;
+    o.level = level;
+    o.car = car;
+    o.upgrades = upgrades;
+    o.driver = driver;
+    o.races = races;
+    o.jobs = jobs;
+    o.seed = seed;
+    auto s = app::Summarise(o, app::SimulateRaces(o));
+    s.erase("results");
+    return s;
+}
+
+// The car and upgrades of the career's last race at each level (the race that won it); past
+// the level it stalled on, what it had there.
+std::map<int, Loadout> Loadouts(const nlohmann::json& career) {
+    std::map<int, Loadout> out;
+    Loadout last;
+    for (const auto& r : career["races"]) {
+        last.car = r["car"];
+        last.upgrades = r["upgrades"].get<std::array<int, 4>>();
+        last.reached = true;
+        out[r["level"].get<int>()] = last;
     }
-    for (int l = 1; l <= rules::kLevels; l += (l == 1 ? 4 : 5))
-        out << "<text x=\"" << x(l) << "\" y=\"" << (h - bottom + 18) << "\" text-anchor=\"middle\">" << l << "</text>\n";
-    out << "<text x=\"" << (w / 2) << "\" y=\"" << (h - 10) << "\" text-anchor=\"middle\">level</text>\n"
-        << "<text x=\"" << (w / 2) << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\">"
-           "Autopilot win rate in the best car the player could own (green band: 30-95 %)</text>\n<polyline fill=\"none\" stroke=\"#d04020\" stroke-width=\"2\" points=\"";
-    for (auto& r : rows) out << x(r.level) << "," << y(r.best.value("winRate", 0.0)) << " ";
-    out << "\"/>\n";
-    for (auto& r : rows)
-        out << "<circle cx=\"" << x(r.level) << "\" cy=\"" << y(r.best.value("winRate", 0.0)) << "\" r=\"4\" fill=\"#d04020\"/>\n";
-    out << "</svg>\n";
+    for (int l = 1; l <= rules::kLevels; ++l)
+        if (!out.count(l)) {
+            out[l] = last;
+            out[l].reached = false;
+        }
+    return out;
+}
+
+class Svg {
+public:
+    Svg(double w, double h) : w_(w), h_(h) {
+        s_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+           << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    }
+    void Rect(double x, double y, double w, double h, const char* fill) {
+        s_ << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << h << "\" fill=\"" << fill << "\"/>\n";
+    }
+    void Line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1) {
+        s_ << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\" stroke=\"" << stroke
+           << "\" stroke-width=\"" << width << "\"/>\n";
+    }
+    void Text(double x, double y, const std::string& text, const char* anchor = "middle", const char* extra = "") {
+        s_ << "<text x=\"" << x << "\" y=\"" << y << "\" text-anchor=\"" << anchor << "\" " << extra << ">" << text << "</text>\n";
+    }
+    void Polyline(const std::vector<std::pair<double, double>>& points, const char* stroke, double width,
+                  const char* extra = "") {
+        s_ << "<polyline fill=\"none\" stroke=\"" << stroke << "\" stroke-width=\"" << width << "\" " << extra << " points=\"";
+        for (auto& [x, y] : points) s_ << x << "," << y << " ";
+        s_ << "\"/>\n";
+    }
+    void Dot(double x, double y, const char* fill, double r = 3.5) {
+        s_ << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << r << "\" fill=\"" << fill << "\"/>\n";
+    }
+    void Write(const std::string& path) {
+        s_ << "</svg>\n";
+        std::ofstream(path) << s_.str();
+    }
+
+private:
+    double w_, h_;
+    std::ostringstream s_;
+};
+
+void WriteWinPlot(const std::string& path, const std::vector<LevelRow>& rows) {
+    const double w = 900, h = 420, left = 60, right = 20, top = 40, bottom = 80;
+    auto x = [&](int level) { return left + (level - 1) * (w - left - right) / double(rules::kLevels - 1); };
+    auto y = [&](double rate) { return top + (1 - rate) * (h - top - bottom); };
+    Svg svg(w, h);
+    svg.Rect(left, y(kHighWin), w - left - right, y(kLowWin) - y(kHighWin), "#e8f4e8");
+    for (int p = 0; p <= 100; p += 20) {
+        svg.Line(left, y(p / 100.0), w - right, y(p / 100.0), "#dddddd");
+        svg.Text(left - 8, y(p / 100.0) + 4, std::to_string(p) + " %", "end");
+    }
+    for (int l = 1; l <= rules::kLevels; l += (l == 1 ? 4 : 5)) svg.Text(x(l), h - bottom + 18, std::to_string(l));
+    svg.Text(w / 2, h - bottom + 34, "level");
+    svg.Text(w / 2, 20, "Win rate by level (green band: the human-like driver's 40-90 % in the career's car and upgrades)", "middle",
+             "font-weight=\"bold\"");
+    struct Series {
+        const char* name;
+        const char* colour;
+        std::function<double(const LevelRow&)> rate;
+    };
+    // The human-like driver in the career's car last, on top.
+    const Series series[] = {
+        {"autopilot, best car, no upgrades", "#f0a890", [](const LevelRow& r) { return r.best[0]; }},
+        {"autopilot, career's car", "#d04020", [](const LevelRow& r) { return r.career[0].value("winRate", 0.0); }},
+        {"human-like, best car, no upgrades", "#90b8e8", [](const LevelRow& r) { return r.best[1]; }},
+        {"human-like, career's car and upgrades", "#2060c0", [](const LevelRow& r) { return r.career[1].value("winRate", 0.0); }},
+    };
+    int item = 0;
+    for (const auto& s : series) {
+        const double legendX = left + 10 + 400 * (item % 2), legendY = h - 26 + 16 * (item / 2);
+        ++item;
+        std::vector<std::pair<double, double>> pts;
+        for (const auto& r : rows) pts.emplace_back(x(r.level), y(s.rate(r)));
+        svg.Polyline(pts, s.colour, 2);
+        for (auto& [px, py] : pts) svg.Dot(px, py, s.colour, 3);
+        svg.Line(legendX, legendY - 4, legendX + 18, legendY - 4, s.colour, 3);
+        svg.Text(legendX + 22, legendY, s.name, "start");
+    }
+    svg.Write(path);
+}
+
+// Money over the races of every career, and the level each race was on, one panel above the other.
+void WriteCareerPlot(const std::string& path, const std::vector<nlohmann::json>& careers) {
+    const double w = 900, h = 560, left = 84, right = 20, top = 40, panel = 210, gap = 50;
+    size_t maxRaces = 1;
+    long long maxMoney = 1;
+    for (const auto& c : careers) {
+        maxRaces = std::max(maxRaces, c["races"].size());
+        for (const auto& r : c["races"]) maxMoney = std::max(maxMoney, r["moneyAfter"].get<long long>());
+    }
+    const double moneyTop = std::ceil(double(maxMoney) / 10000.0) * 10000.0;
+    auto x = [&](double race) { return left + race * (w - left - right) / double(maxRaces); };
+    auto yMoney = [&](double m) { return top + (1 - m / moneyTop) * panel; };
+    const double top2 = top + panel + gap;
+    auto yLevel = [&](double l) { return top2 + (1 - l / double(rules::kLevels)) * panel; };
+    Svg svg(w, h);
+    svg.Text(w / 2, 20, "Careers: money (top) and the level raced (bottom) over the races; the first career bold, its cars marked",
+             "middle", "font-weight=\"bold\"");
+    for (int k = 0; k <= 5; ++k) {
+        const double m = moneyTop * k / 5;
+        svg.Line(left, yMoney(m), w - right, yMoney(m), "#dddddd");
+        svg.Text(left - 8, yMoney(m) + 4, "$" + std::to_string((long long)m), "end");
+    }
+    for (int l = 0; l <= rules::kLevels; l += 5) {
+        svg.Line(left, yLevel(l), w - right, yLevel(l), "#dddddd");
+        svg.Text(left - 8, yLevel(l) + 4, std::to_string(l), "end");
+    }
+    const int step = maxRaces > 200 ? 50 : maxRaces > 80 ? 20 : 10;
+    for (int r = 0; r <= int(maxRaces); r += step) svg.Text(x(r), h - 20, std::to_string(r));
+    svg.Text(w / 2, h - 4, "races played");
+    svg.Text(16, top + panel / 2, "money", "middle", ("transform=\"rotate(-90 16 " + std::to_string(top + panel / 2) + ")\"").c_str());
+    svg.Text(16, top2 + panel / 2, "level", "middle", ("transform=\"rotate(-90 16 " + std::to_string(top2 + panel / 2) + ")\"").c_str());
+    const char* const colours[] = {"#2060c0", "#d04020", "#30a040", "#a040c0", "#c09020", "#20a0a0", "#808080", "#e07090"};
+    for (size_t i = careers.size(); i-- > 0;) {
+        const auto& c = careers[i];
+        const char* colour = colours[i % 8];
+        const double width = i == 0 ? 2.5 : 1;
+        // Money from the start of each race to its end; what the garage took drops between races.
+        std::vector<std::pair<double, double>> money, level;
+        for (const auto& r : c["races"]) {
+            const double n = r["index"].get<double>();
+            money.emplace_back(x(n), yMoney(r["moneyBefore"].get<double>()));
+            money.emplace_back(x(n + 1), yMoney(r["moneyAfter"].get<double>()));
+            level.emplace_back(x(n), yLevel(r["level"].get<double>()));
+            level.emplace_back(x(n + 1), yLevel(r["level"].get<double>()));
+        }
+        const char* look = i == 0 ? "" : "stroke-opacity=\"0.6\"";
+        svg.Polyline(money, colour, width, look);
+        svg.Polyline(level, colour, width, look);
+        if (i == 0)
+            for (const auto& p : c["purchases"])
+                if (p["kind"].is_null()) {
+                    const double n = p["afterRace"].get<double>() + 1;  // bought before race n
+                    svg.Dot(x(n), yMoney(p["moneyAfter"].get<double>()), colour, 4);
+                    svg.Text(x(n), yMoney(p["moneyAfter"].get<double>()) + 16, "car " + std::to_string(p["car"].get<int>()));
+                }
+    }
+    svg.Write(path);
+}
+
+double Median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int races = 100, jobs = int(std::max(1u, std::thread::hardware_concurrency())), from = 1, to = rules::kLevels;
+    int races = 100, jobs = int(std::min(6u, std::max(1u, std::thread::hardware_concurrency()))), careersWanted = 10;
+    int from = 1, to = rules::kLevels;
     std::string outDir = "docs";
+    const char* usage = "Usage: ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--out DIR]\n";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
-        if (a == "--races" && ParseInt(v, races) && races > 0) ++i;
-        else if (a == "--jobs" && ParseInt(v, jobs) && jobs > 0) ++i;
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--races" && ParseInt(v, races) && races > 0) ++i;
+        else if (a == "--jobs" && ParseInt(v, jobs) && jobs > 0 && jobs <= 256) ++i;
+        else if (a == "--careers" && ParseInt(v, careersWanted) && careersWanted > 0) ++i;
         else if (a == "--out" && !v.empty()) outDir = v, ++i;
         else if (a == "--levels") {
             auto dash = v.find('-');
             if (dash == std::string::npos || !ParseInt(v.substr(0, dash), from) || !ParseInt(v.substr(dash + 1), to) ||
                 from < 1 || to > rules::kLevels || from > to) {
-                std::fprintf(stderr, "ridgeline-balance: --levels needs A-B within 1-%d\n", rules::kLevels);
+                std::fprintf(stderr, "ridgeline-balance: --levels needs A-B within 1-%d\n%s", rules::kLevels, usage);
                 return 2;
             }
             ++i;
         } else {
-            std::fprintf(stderr, "ridgeline-balance: bad option '%s'\nUsage: ridgeline-balance [--races N] [--jobs J] [--levels A-B] [--out DIR]\n", a.c_str());
+            std::fprintf(stderr, "ridgeline-balance: bad option or value '%s'\n%s", a.c_str(), usage);
             return 2;
         }
     }
-    std::filesystem::create_directories(outDir);
-    nlohmann::json raw = nlohmann::json::object();
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ridgeline-balance: cannot make %s: %s\n", outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    app::CatchStopSignals();
+    engine::Log::SetLevel(engine::LogLevel::Error);
+
+    // Careers, side by side in worker processes.
+    std::fprintf(stderr, "careers: %d from seed 1\n", careersWanted);
+    auto played = app::RunInWorkers(
+        careersWanted, jobs,
+        [](int i) {
+            engine::Log::SetLevel(engine::LogLevel::Error);
+            app::CareerOptions o;
+            o.seed = unsigned(i + 1);
+            return app::CareerToJson(app::SimulateCareer(o));
+        },
+        app::StopRequested);
+    std::vector<nlohmann::json> careers;
+    for (int i = 0; i < careersWanted; ++i) {
+        if (played.results[size_t(i)]) careers.push_back(*played.results[size_t(i)]);
+        else {
+            app::CareerResult lost;
+            lost.seed = unsigned(i + 1);
+            lost.failed = true;
+            lost.error = played.error.empty() ? "its worker process did not report it" : played.error;
+            careers.push_back(app::CareerToJson(lost));
+        }
+        const auto& c = careers.back();
+        std::fprintf(stderr, "  seed %u: %s after %d races\n", c["seed"].get<unsigned>(),
+                     c["completed"].get<bool>() ? "completed" : c["stalled"].get<bool>() ? "STALLED" : "failed",
+                     c["totalRaces"].get<int>());
+    }
+    if (app::StopRequested()) return 128 + app::StopSignal();
+    const auto loadouts = Loadouts(careers[0]);
+
     std::vector<LevelRow> rows;
-    for (int level = from; level <= to; ++level) {
+    for (int level = from; level <= to && !app::StopRequested(); ++level) {
         LevelRow row;
         row.level = level;
-        for (int car : OwnableCars(level)) {
-            app::SimOptions o;
-            o.level = level;
-            o.car = car;
-            o.races = races;
-            o.jobs = jobs;
-            o.seed = 1000u * unsigned(level) + unsigned(car);
-            auto s = app::Summarise(o, app::SimulateRaces(o));
-            s.erase("results");
-            row.all.push_back(s);
-            if (row.best.is_null() || s["winRate"].get<double>() > row.best["winRate"].get<double>()) {
-                row.best = s;
-                row.bestCar = car;
+        row.loadout = loadouts.at(level);
+        for (int d = 0; d < 2; ++d) {
+            const unsigned base = 1000u * unsigned(level) + 100u * unsigned(d);
+            row.career[d] = Measure(level, row.loadout.car, row.loadout.upgrades, kDrivers[d], base + 50, races, jobs);
+            for (int car = 1; car <= row.loadout.car; ++car) {
+                auto s = Measure(level, car, {0, 0, 0, 0}, kDrivers[d], base + unsigned(car), races, jobs);
+                if (row.bestCar[d] == 0 || s["winRate"].get<double>() > row.best[d]) {
+                    row.bestCar[d] = car;
+                    row.best[d] = s["winRate"];
+                }
+                row.cars[d].push_back(std::move(s));
             }
         }
-        std::fprintf(stderr, "level %2d: best car %d, win rate %s\n", level, row.bestCar, Pct(row.best["winRate"]).c_str());
-        raw["levels"].push_back({{"level", level}, {"cars", row.all}});
+        std::fprintf(stderr, "level %2d: career's car %d (%s): human %s, autopilot %s\n", level, row.loadout.car,
+                     Upgrades(row.loadout.upgrades).c_str(), Pct(row.career[1]["winRate"]).c_str(),
+                     Pct(row.career[0]["winRate"]).c_str());
         rows.push_back(std::move(row));
     }
     // Upgrades: every model with full upgrades against the same model without, on the last level
-    // without a clock (a clock set for the best car would leave most models at no wins either way).
+    // without a clock (a clock set for the career's car would leave most models at no wins either way).
     const int upgradeLevel = 4;
     std::vector<std::pair<nlohmann::json, nlohmann::json>> upgrades;
-    for (int car = 1; car <= rules::kCars; ++car) {
-        app::SimOptions o;
-        o.level = upgradeLevel;
-        o.car = car;
-        o.races = races;
-        o.jobs = jobs;
-        o.seed = 77000u + unsigned(car);
-        auto none = app::Summarise(o, app::SimulateRaces(o));
-        o.upgrades = {3, 3, 3, 3};
-        auto full = app::Summarise(o, app::SimulateRaces(o));
-        none.erase("results");
-        full.erase("results");
-        upgrades.emplace_back(none, full);
-        raw["upgrades"].push_back({{"none", none}, {"full", full}});
+    for (int car = 1; car <= rules::kCars && !app::StopRequested(); ++car)
+        upgrades.emplace_back(Measure(upgradeLevel, car, {0, 0, 0, 0}, "autopilot", 77000u + unsigned(car), races, jobs),
+                              Measure(upgradeLevel, car, {3, 3, 3, 3}, "autopilot", 77000u + unsigned(car), races, jobs));
+    if (app::StopRequested()) {
+        std::fprintf(stderr, "ridgeline-balance: stopped; the report was not written\n");
+        return 128 + app::StopSignal();
     }
-    std::ofstream(outDir + "/balance.json") << raw.dump(1) << "\n";
-    WritePlot(outDir + "/balance-winrate.svg", rows);
 
-    std::ostringstream md;
-    md << "# Balance report\n\n"
-       << "Made by `scripts/balance` (the race simulator, " << races << " races per level and car, autopilot driving, "
-       << "no upgrades). Regenerate with `scripts/balance`; the raw figures are in `balance.json`.\n\n"
-       << "![Win rate by level](balance-winrate.svg)\n\n"
-       << "Cars a player could own by a level: those priced at most the money of winning every earlier level once "
-          "plus coins (car n costs " << rules::kCarPrice << " × (n − 1)).\n\n"
-       << "| level | cars ownable | best car | win rate | mean finish time | player deaths | bots died per race | timed out |\n"
-       << "|---:|---|---:|---:|---:|---:|---:|---:|\n";
-    int inBand = 0;
-    double worstBotDeaths = 0;
-    for (auto& r : rows) {
-        std::string cars;
-        for (auto& s : r.all) cars += (cars.empty() ? "" : " ") + std::to_string(s["car"].get<int>());
-        double rate = r.best["winRate"];
-        inBand += rate >= 0.30 && rate <= 0.95;
-        for (auto& s : r.all) worstBotDeaths = std::max(worstBotDeaths, s["botsDiedPerRace"].get<double>() / 5.0);
-        md << "| " << r.level << " | " << cars << " | " << r.bestCar << " | " << Pct(rate) << " | "
-           << Num(r.best["meanFinishTime"]) << " s | " << r.best["deaths"].get<int>() << " | "
-           << Num(r.best["botsDiedPerRace"], "%.2f") << " | " << r.best["timedOut"].get<int>() << " |\n";
-    }
-    md << "\nPer car on every level (win rate):\n\n| level |";
-    for (int c = 1; c <= 9; ++c) md << " car " << c << " |";
-    md << "\n|---:|";
-    for (int c = 1; c <= 9; ++c) md << "---:|";
-    md << "\n";
-    for (auto& r : rows) {
-        md << "| " << r.level << " |";
-        for (int c = 1; c <= 9; ++c) {
-            auto it = std::find_if(r.all.begin(), r.all.end(), [&](const nlohmann::json& s) { return s["car"].get<int>() == c; });
-            md << " " << (it == r.all.end() ? std::string("–") : Pct((*it)["winRate"])) << " |";
+    // Raw figures.
+    nlohmann::json raw;
+    raw["races"] = races;
+    raw["careers"] = careers;
+    for (const auto& r : rows) {
+        nlohmann::json l = {{"level", r.level},
+                            {"careerCar", r.loadout.car},
+                            {"careerUpgrades", r.loadout.upgrades},
+                            {"careerReached", r.loadout.reached}};
+        for (int d = 0; d < 2; ++d) {
+            l[kDrivers[d]] = {{"careerLoadout", r.career[d]}, {"cars", r.cars[d]}, {"bestCar", r.bestCar[d]}};
         }
-        md << "\n";
+        raw["levels"].push_back(l);
     }
-    md << "\n## Upgrades (level " << upgradeLevel << ")\n\n| car | win rate without | with full upgrades | mean time without | with |\n|---:|---:|---:|---:|---:|\n";
+    for (auto& [none, full] : upgrades) raw["upgrades"].push_back({{"none", none}, {"full", full}});
+    std::ofstream(outDir + "/balance.json") << raw.dump(1) << "\n";
+    WriteWinPlot(outDir + "/balance-winrate.svg", rows);
+    WriteCareerPlot(outDir + "/balance-career.svg", careers);
+
+    // The report.
+    const auto& ref = careers[0];
+    int inBand = 0, completed = 0;
+    double worstBotDeaths = 0;
+    for (const auto& r : rows) {
+        const double rate = r.career[1]["winRate"];
+        inBand += rate >= kLowWin && rate <= kHighWin;
+        for (int d = 0; d < 2; ++d)
+            for (const auto& s : r.cars[d]) worstBotDeaths = std::max(worstBotDeaths, s["botsDiedPerRace"].get<double>() / rules::kBots);
+    }
+    std::string stalls;
+    for (const auto& c : careers) {
+        completed += c["completed"].get<bool>();
+        if (c["stalled"].get<bool>())
+            stalls += (stalls.empty() ? "" : ", ") + std::string("seed ") + std::to_string(c["seed"].get<unsigned>()) +
+                      " on level " + std::to_string(c["stallLevel"].get<int>());
+        else if (c["failed"].get<bool>())
+            stalls += (stalls.empty() ? "" : ", ") + std::string("seed ") + std::to_string(c["seed"].get<unsigned>()) +
+                      " failed: " + c["error"].get<std::string>();
+    }
     int better = 0;
-    for (size_t i = 0; i < upgrades.size(); ++i) {
-        auto& [none, full] = upgrades[i];
+    for (auto& [none, full] : upgrades) {
         // Better means faster to the finish, without winning fewer races than sampling noise
         // explains (two standard errors of the difference of the two win rates).
         double p0 = none["winRate"].get<double>(), p1 = full["winRate"].get<double>();
         double se = std::sqrt((p0 * (1 - p0) + p1 * (1 - p1)) / std::max(1, races));
-        bool beats = full["meanFinishTime"].get<double>() < none["meanFinishTime"].get<double>() && p1 >= p0 - 2 * se;
-        better += beats;
+        better += full["meanFinishTime"].get<double>() < none["meanFinishTime"].get<double>() && p1 >= p0 - 2 * se;
+    }
+    double level1 = 0;
+    for (const auto& r : rows)
+        if (r.level == 1 && !r.cars[0].empty()) level1 = r.cars[0][0]["winRate"];
+
+    char date[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    std::ostringstream md;
+    md << "# Balance report\n\n"
+       << "Made by `scripts/balance` on " << date << " (`ridgeline-balance`: the race and career simulators). "
+       << "It plays " << careers.size() << " careers from a fresh save (`ridgeline sim --career --seed S`, seeds 1–"
+       << careers.size() << "), then races both drivers, the autopilot and the human-like driver (`--driver human`), "
+       << races << " times per level and car: in the car and with the upgrades the first career had on that level, "
+       << "and in every car up to that one without upgrades. The raw figures are in `balance.json`.\n\n"
+       << "## Targets\n\n| target | measured | met |\n|---|---|---|\n"
+       << "| the human-like driver wins every level at 40–90 % in the car and with the upgrades the career bought by then | "
+       << inBand << " of " << rows.size() << " levels | " << (inBand == int(rows.size()) ? "yes" : "no") << " |\n"
+       << "| careers with the time limits and the upgrades they buy do not stall (30 races lost in a row at a level) | "
+       << completed << " of " << careers.size() << " completed" << (stalls.empty() ? "" : " (" + stalls + ")") << " | "
+       << (completed == int(careers.size()) ? "yes" : "no") << " |\n"
+       << "| level 1, car 1, no upgrades: the autopilot wins ≥ 80 % | " << Pct(level1) << " | " << (level1 >= 0.8 ? "yes" : "no") << " |\n"
+       << "| full upgrades beat none, every model (faster, and no fewer wins beyond two standard errors) | " << better
+       << " of " << upgrades.size() << " | " << (better == int(upgrades.size()) ? "yes" : "no") << " |\n"
+       << "| fewer than 10 % of bots die per race | worst " << Pct(worstBotDeaths) << " | " << (worstBotDeaths < 0.10 ? "yes" : "no") << " |\n\n";
+
+    md << "## The career\n\n![Money and level over the races of the careers](balance-career.svg)\n\n"
+       << "A career races the highest open level with the human-like driver, races it again when it loses, and between "
+          "races buys in the garage, with the garage's buttons, the dearest car it can afford above the one it drives, "
+          "or else the cheapest upgrade of the car it drives, until nothing more is affordable. "
+       << "The first career (seed 1) took " << ref["totalRaces"].get<int>() << " races"
+       << (ref["completed"].get<bool>() ? " to win all " + std::to_string(rules::kLevels) + " levels"
+                                        : ref["stalled"].get<bool>() ? ", and stalled on level " + std::to_string(ref["stallLevel"].get<int>())
+                                                                     : ", and could not be played: " + ref["error"].get<std::string>())
+       << ", ending with $" << ref["finalMoney"].get<long long>() << ".\n\n"
+       << "| level | races (first career) | races: median, most of all careers | lost to the clock (first career) | car | upgrades P,S,N,C | money after |\n"
+       << "|---:|---:|---:|---:|---:|---|---:|\n";
+    std::map<int, std::vector<int>> racesAt;
+    for (const auto& c : careers)
+        for (const auto& l : c["levels"]) racesAt[l["level"].get<int>()].push_back(l["races"].get<int>());
+    for (const auto& l : ref["levels"]) {
+        const int level = l["level"];
+        const auto& all = racesAt[level];
+        md << "| " << level << " | " << l["races"].get<int>() << " | " << Num(Median(all), "%g") << ", "
+           << *std::max_element(all.begin(), all.end()) << " | " << l["timedOut"].get<int>() << " | " << l["car"].get<int>()
+           << " | " << Upgrades(l["upgrades"].get<std::array<int, 4>>()) << " | $" << l["moneyAfter"].get<long long>() << " |\n";
+    }
+    md << "\nWhat the first career bought:";
+    static const char* const kKinds[4] = {"power", "speed", "nitro", "coolness"};
+    std::map<int, std::vector<std::string>> boughtAfter;
+    for (const auto& p : ref["purchases"])
+        boughtAfter[p["afterRace"].get<int>() + 1].push_back(
+            p["kind"].is_null() ? "**car " + std::to_string(p["car"].get<int>()) + "** ($" + std::to_string(p["price"].get<long long>()) + ")"
+                                : std::string(kKinds[p["kind"].get<int>() & 3]) + " " + std::to_string(p["level"].get<int>()));
+    for (const auto& [race, what] : boughtAfter) {
+        md << (race == 1 ? " after race 1: " : "; after race " + std::to_string(race) + ": ");
+        for (size_t i = 0; i < what.size(); ++i) md << (i ? ", " : "") << what[i];
+    }
+    md << ".\n\n## Both drivers on every level\n\n![Win rate by level](balance-winrate.svg)\n\n"
+       << "In the career's car and upgrades (" << races << " races each; a level the first career did not reach uses what it had last):\n\n"
+       << "| level | time limit | car | upgrades | human-like: win rate | timed out | mean finish | autopilot: win rate | timed out | mean finish |\n"
+       << "|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|\n";
+    for (const auto& r : rows) {
+        const double limit = content::ContentLibrary().TimeLimit(r.level);
+        md << "| " << r.level << " | " << (limit > 0 ? Num(limit, "%.0f") + " s" : std::string("none")) << " | " << r.loadout.car << (r.loadout.reached ? "" : " ¹") << " | "
+           << Upgrades(r.loadout.upgrades);
+        for (int d = 1; d >= 0; --d)
+            md << " | " << Pct(r.career[d]["winRate"]) << " | " << r.career[d]["timedOut"].get<int>() << " | "
+               << Num(r.career[d]["meanFinishTime"]) << " s";
+        md << " |\n";
+    }
+    for (const auto& r : rows)
+        if (!r.loadout.reached) {
+            md << "\n¹ not reached by the first career.\n";
+            break;
+        }
+    for (int d = 1; d >= 0; --d) {
+        md << "\n" << (d == 1 ? "The human-like driver" : "The autopilot") << " in each car up to the career's, without upgrades (win rate):\n\n| level |";
+        for (int c = 1; c <= rules::kCars; ++c) md << " car " << c << " |";
+        md << "\n|---:|";
+        for (int c = 1; c <= rules::kCars; ++c) md << "---:|";
+        md << "\n";
+        for (const auto& r : rows) {
+            md << "| " << r.level << " |";
+            for (int c = 1; c <= rules::kCars; ++c)
+                md << " " << (size_t(c) <= r.cars[d].size() ? Pct(r.cars[d][size_t(c - 1)]["winRate"]) : std::string("–")) << " |";
+            md << "\n";
+        }
+    }
+    md << "\n## Upgrades (level " << upgradeLevel << ", autopilot)\n\n| car | win rate without | with full upgrades | mean time without | with |\n|---:|---:|---:|---:|---:|\n";
+    for (size_t i = 0; i < upgrades.size(); ++i) {
+        auto& [none, full] = upgrades[i];
         md << "| " << (i + 1) << " | " << Pct(none["winRate"]) << " | " << Pct(full["winRate"]) << " | "
            << Num(none["meanFinishTime"]) << " s | " << Num(full["meanFinishTime"]) << " s |\n";
     }
-    double level1 = 0;
-    for (auto& r : rows)
-        if (r.level == 1)
-            for (auto& s : r.all)
-                if (s["car"] == 1) level1 = s["winRate"];
-    md << "\n## Targets\n\n"
-       << "| target | measured | met |\n|---|---|---|\n"
-       << "| level 1, car 1, no upgrades: win rate ≥ 80 % | " << Pct(level1) << " | " << (level1 >= 0.8 ? "yes" : "no") << " |\n"
-       << "| every level: best ownable car wins 30–95 % | " << inBand << " of " << rows.size() << " levels | "
-       << (inBand == int(rows.size()) ? "yes" : "no") << " |\n"
-       << "| full upgrades beat none, every model (faster, and no fewer wins beyond two standard errors) | " << better << " of 9 | " << (better == 9 ? "yes" : "no") << " |\n"
-       << "| fewer than 10 % of bots die per race | worst " << Pct(worstBotDeaths) << " | " << (worstBotDeaths < 0.10 ? "yes" : "no") << " |\n";
     std::ofstream(outDir + "/balance.md") << md.str();
     std::printf("%s", md.str().c_str());
     return 0;
