@@ -107,7 +107,7 @@ std::map<int, Loadout> Loadouts(const nlohmann::json& career) {
 
 class Svg {
 public:
-    Svg(double w, double h) : w_(w), h_(h) {
+    Svg(double w, double h) {
         s_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
            << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     }
@@ -136,7 +136,6 @@ public:
     }
 
 private:
-    double w_, h_;
     std::ostringstream s_;
 };
 
