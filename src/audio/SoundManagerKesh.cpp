@@ -1,7 +1,7 @@
 #include "audio/SoundManagerKesh.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -145,8 +145,16 @@ void SoundManagerKesh::PlaySfxSound(const std::shared_ptr<engine::AudioClip>& cl
     else PlaySound(clip, {0, 0, 0});
 }
 
-void SoundManagerKesh::ListFields(engine::Fields& f) const {
-    f("MusicVolume", MusicVolume)("SfxVolume", SfxVolume)("soundOn", soundOn)("musicOn", musicOn)("sfxOn", sfxOn)
-     ("dB", dB)("gameSfxAudio", gameSfxAudio)("gameSound", gameSound ? gameSound->name() : std::string())
-     ("snapshot", audioMixer && audioMixer->currentSnapshot() ? audioMixer->currentSnapshot()->name() : std::string());
+template <class V>
+void SoundManagerKesh::Describe(V& v) {
+    v.State("MusicVolume", MusicVolume)
+     .State("SfxVolume", SfxVolume)
+     .State("soundOn", soundOn)
+     .State("musicOn", musicOn)
+     .State("sfxOn", sfxOn)
+     .State("dB", dB)
+     .State("gameSfxAudio", gameSfxAudio)
+     .Show("gameSound", [&] { return gameSound ? gameSound->name() : std::string(); })
+     .Show("snapshot", [&] { return audioMixer && audioMixer->currentSnapshot() ? audioMixer->currentSnapshot()->name() : std::string(); });
 }
+ENGINE_FIELDS_OF(SoundManagerKesh)

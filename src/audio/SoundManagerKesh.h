@@ -63,7 +63,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void PauseMusic();

@@ -2,7 +2,7 @@
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "state/GameEvents.h"
@@ -81,10 +81,15 @@ void SoundToggle::OnClickBtn() {
     engine::EventLog::Emit(events::Sound, {{"soundOn", sm->soundOn}, {"musicOn", sm->musicOn}, {"sfxOn", sm->sfxOn}});
 }
 
-void SoundToggle::ListFields(engine::Fields& f) const {
-    bool* s = Switch();
-    f("switch", gameObject().name)("on", s ? nlohmann::json(*s) : nlohmann::json(nullptr))
-     ("showing", img && !img->overrideSprite.empty() && img->overrideSprite.id() == onButton.id() ? "on" : "off");
+template <class V>
+void SoundToggle::Describe(V& v) {
+    v.Show("switch", [&] { return gameObject().name; })
+     .Show("on", [&] {
+         bool* s = Switch();
+         return s ? nlohmann::json(*s) : nlohmann::json(nullptr);
+     })
+     .Show("showing", [&] { return img && !img->overrideSprite.empty() && img->overrideSprite.id() == onButton.id() ? "on" : "off"; });
 }
+ENGINE_FIELDS_OF(SoundToggle)
 
 }  // namespace Kesh

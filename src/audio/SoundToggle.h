@@ -28,7 +28,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void Show();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "camera/MoveTowards.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 
@@ -57,15 +57,18 @@ void BackgroundScroll::Update() {
     lastPos = pos;
 }
 
-void BackgroundScroll::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(tr1);
-    map.Remap(tr2);
-    map.Remap(transf);
-    map.Remap(sp1);
-    map.Remap(sp2);
+template <class V>
+void BackgroundScroll::Describe(V& v) {
+    v.Setting("tr1", tr1)
+     .Setting("tr2", tr2)
+     .Setting("speedDivider", speedDivider)
+     .State("transf", transf)
+     .State("sp1", sp1)
+     .State("sp2", sp2)
+     .State("pos", pos)
+     .State("lastPos", lastPos)
+     .State("movePos", movePos)
+     .State("step", step);
 }
+ENGINE_FIELDS_OF(BackgroundScroll)
 
-void BackgroundScroll::ListFields(engine::Fields& f) const {
-    f("tr1", tr1.get())("tr2", tr2.get())("speedDivider", speedDivider)("transf", transf.get())("sp1", sp1)("sp2", sp2);
-    f("pos", pos)("lastPos", lastPos)("movePos", movePos)("step", step);
-}

@@ -34,8 +34,7 @@ public:
     void Start() override;
     void Update() override;
 
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     // Half the first tile's width in world units, read afresh (0 without a renderer).

@@ -5,7 +5,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "camera/MoveTowards.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -109,16 +109,21 @@ void CameraController::LateUpdate() {
     }
 }
 
-void CameraController::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(targetBody);
-    map.Remap(wind);
-    map.Remap(windHolder);
-    map.Remap(target);
-    map.Remap(cam);
+template <class V>
+void CameraController::Describe(V& v) {
+    v.State("targetBody", targetBody)
+     .Setting("wind", wind)
+     .State("windHolder", windHolder)
+     .Setting("posZ", posZ)
+     .Setting("minCamOrtSize", minCamOrtSize)
+     .Setting("maxCamOrtSize", maxCamOrtSize)
+     .State("pos", pos)
+     .State("follow", follow)
+     .State("followStart", followStart)
+     .State("speed", speed)
+     .State("target", target)
+     .State("cam", cam)
+     .State("speedCar", speedCar);
 }
+ENGINE_FIELDS_OF(CameraController)
 
-void CameraController::ListFields(engine::Fields& f) const {
-    f("targetBody", targetBody)("wind", wind)("windHolder", windHolder)("posZ", posZ);
-    f("minCamOrtSize", minCamOrtSize)("maxCamOrtSize", maxCamOrtSize)("pos", pos)("follow", follow);
-    f("followStart", followStart)("speed", speed)("target", target)("cam", cam)("speedCar", speedCar);
-}

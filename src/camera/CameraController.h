@@ -45,8 +45,7 @@ public:
     void Update() override;      // follow
     void LateUpdate() override;  // zoom and wind, after every per-frame update
 
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     engine::Rigidbody2D* body() const;

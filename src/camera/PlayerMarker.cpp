@@ -2,7 +2,7 @@
 
 #include "camera/CameraController.h"
 #include "engine/core/CloneMap.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "state/GameState.h"
 
@@ -42,11 +42,12 @@ void PlayerMarker::LateUpdate() {
     transform().SetLocalScale({size, size});
 }
 
-void PlayerMarker::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(follow);
-    map.Remap(art);
+template <class V>
+void PlayerMarker::Describe(V& v) {
+    v.State("follow", follow)
+     .State("art", art)
+     .Setting("above", above)
+     .Setting("screenShare", screenShare);
 }
+ENGINE_FIELDS_OF(PlayerMarker)
 
-void PlayerMarker::ListFields(engine::Fields& f) const {
-    f("follow", follow)("art", art)("above", above)("screenShare", screenShare);
-}

@@ -26,6 +26,5 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

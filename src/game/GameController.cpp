@@ -1,7 +1,7 @@
 #include "game/GameController.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -46,7 +46,6 @@ nlohmann::json GhostsJson(const std::vector<std::shared_ptr<GhostMovementList>>&
 }  // namespace
 
 thread_local engine::Ref<GameController> GameController::instance;
-
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -185,24 +184,64 @@ void GameController::PlayClickSound() {
 }
 // ---------------------------------------------------------------- dumps
 
-void GameController::ListFields(engine::Fields& f) const {
-    nlohmann::json screenNames = nlohmann::json::array();
-    for (auto& s : screens) screenNames.push_back(s ? nlohmann::json(s->name) : nlohmann::json(nullptr));
-    nlohmann::json soundNames = nlohmann::json::array();
-    for (auto& s : sounds) soundNames.push_back(s ? nlohmann::json(s->name()) : nlohmann::json(nullptr));
-    f("instance", instance)("isLoaded", isLoaded)("screens", screenNames)("loadingScreen", loadingScreen)
-     ("sounds", soundNames)("gameScreen", gameScreen)("pauseOn", pauseOn)("gameRunning", gameRunning)
-     ("currentLevel", currentLevel)("selectableLevels", selectableLevels)("totalLevels", totalLevels)("done", done)
-     ("totalBots", totalBots)("totalCars", totalCars)("ownedCars", ownedCars)("currentCar", currentCar)
-     ("garageSelectedCar", garageSelectedCar)("moneyUnlockCar", moneyUnlockCar)
-     ("moneyUnlockUpgrade", GridJson(moneyUnlockUpgrade))("unlockedUpgrades", GridJson(unlockedUpgrades))
-     ("carStatsPower", carStatsPower)("carStatsSpeed", carStatsSpeed)("carStatsNitro", carStatsNitro)
-     ("carStatsCoolness", carStatsCoolness)("gameMode", gameMode)("score", score)("bestScore", bestScore)
-     ("runTime", runTime)("bestRunTime", bestRunTime)("playerPlace", playerPlace)("totalMoney", totalMoney)
-     ("moneyGainedCoins", moneyGainedCoins)("moneyGainedStunts", moneyGainedStunts)("death", death)
-     ("listMovementTime", GhostsJson(listMovementTime))("listMovementScore", GhostsJson(listMovementScore))
-     ("lastCurrentLevel", lastCurrentLevel)("levelScoreGain", levelScoreGain)("carPosition", carPosition)
-     ("abandoned", abandoned)("levelPass", levelPass)("gameOver", gameOver)("exitButtonTime", exitButtonTime)
-     ("player", player)("playerGhost", playerGhost)("botNr", botNr)("waitCount", waitCount)("timeScale", timeScale)
-     ("noFocus", noFocus);
+template <class V>
+void GameController::Describe(V& v) {
+    v.State("instance", instance)
+     .State("isLoaded", isLoaded)
+     .Show("screens", [&] {
+         nlohmann::json names = nlohmann::json::array();
+         for (auto& s : screens) names.push_back(s ? nlohmann::json(s->name) : nlohmann::json(nullptr));
+         return names;
+     })
+     .State("loadingScreen", loadingScreen)
+     .Show("sounds", [&] {
+         nlohmann::json names = nlohmann::json::array();
+         for (auto& s : sounds) names.push_back(s ? nlohmann::json(s->name()) : nlohmann::json(nullptr));
+         return names;
+     })
+     .State("gameScreen", gameScreen)
+     .State("pauseOn", pauseOn)
+     .State("gameRunning", gameRunning)
+     .State("currentLevel", currentLevel)
+     .State("selectableLevels", selectableLevels)
+     .State("totalLevels", totalLevels)
+     .State("done", done)
+     .State("totalBots", totalBots)
+     .State("totalCars", totalCars)
+     .State("ownedCars", ownedCars)
+     .State("currentCar", currentCar)
+     .State("garageSelectedCar", garageSelectedCar)
+     .State("moneyUnlockCar", moneyUnlockCar)
+     .Show("moneyUnlockUpgrade", [&] { return GridJson(moneyUnlockUpgrade); })
+     .Show("unlockedUpgrades", [&] { return GridJson(unlockedUpgrades); })
+     .State("carStatsPower", carStatsPower)
+     .State("carStatsSpeed", carStatsSpeed)
+     .State("carStatsNitro", carStatsNitro)
+     .State("carStatsCoolness", carStatsCoolness)
+     .State("gameMode", gameMode)
+     .State("score", score)
+     .State("bestScore", bestScore)
+     .State("runTime", runTime)
+     .State("bestRunTime", bestRunTime)
+     .State("playerPlace", playerPlace)
+     .State("totalMoney", totalMoney)
+     .State("moneyGainedCoins", moneyGainedCoins)
+     .State("moneyGainedStunts", moneyGainedStunts)
+     .State("death", death)
+     .Show("listMovementTime", [&] { return GhostsJson(listMovementTime); })
+     .Show("listMovementScore", [&] { return GhostsJson(listMovementScore); })
+     .State("lastCurrentLevel", lastCurrentLevel)
+     .State("levelScoreGain", levelScoreGain)
+     .State("carPosition", carPosition)
+     .State("abandoned", abandoned)
+     .State("levelPass", levelPass)
+     .State("gameOver", gameOver)
+     .State("exitButtonTime", exitButtonTime)
+     .State("player", player)
+     .State("playerGhost", playerGhost)
+     .State("botNr", botNr)
+     .State("waitCount", waitCount)
+     .State("timeScale", timeScale)
+     .State("noFocus", noFocus);
 }
+ENGINE_FIELDS_OF(GameController)

@@ -99,7 +99,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void LoadStoredProgress();

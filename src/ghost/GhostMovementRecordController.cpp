@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -154,8 +154,16 @@ bool GhostMovementRecordController::Stop(bool reachedFinish) {
     return ok;
 }
 
-void GhostMovementRecordController::ListFields(engine::Fields& f) const {
-    f("samples", list ? list->size() : 0)("transf", transf)("running", running)("paused", paused)
-     ("startTime", startTime)("startPausedTime", startPausedTime)("pausedTime", pausedTime)("runTime", runTime)
-     ("time", time);
+template <class V>
+void GhostMovementRecordController::Describe(V& v) {
+    v.Show("samples", [&] { return list ? list->size() : 0; })
+     .State("transf", transf)
+     .State("running", running)
+     .State("paused", paused)
+     .State("startTime", startTime)
+     .State("startPausedTime", startPausedTime)
+     .State("pausedTime", pausedTime)
+     .State("runTime", runTime)
+     .State("time", time);
 }
+ENGINE_FIELDS_OF(GhostMovementRecordController)

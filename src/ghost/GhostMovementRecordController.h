@@ -48,7 +48,7 @@ public:
     void FixedUpdate() override;
     // Pauses are tracked every frame too: no physics steps run while the game is paused.
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void TrackPause();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ShapeRenderer.h"
@@ -119,6 +119,12 @@ void GhostMovementReplayController::LateUpdate() {
     hasLastPosition_ = true;
 }
 
-void GhostMovementReplayController::ListFields(engine::Fields& f) const {
-    f("path", path ? path->count() : 0)("running", running)("paused", paused)("step", step)("due", due_);
+template <class V>
+void GhostMovementReplayController::Describe(V& v) {
+    v.Show("path", [&] { return path ? path->count() : 0; })
+     .State("running", running)
+     .State("paused", paused)
+     .State("step", step)
+     .State("due", due_);
 }
+ENGINE_FIELDS_OF(GhostMovementReplayController)

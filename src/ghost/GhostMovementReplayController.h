@@ -24,7 +24,7 @@ public:
 
     void Update() override;
     void LateUpdate() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     // Replay time: unscaled seconds since Play() without the pauses.

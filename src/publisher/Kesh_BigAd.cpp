@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "publisher/Kesh_Controller.h"
@@ -140,13 +141,14 @@ void Kesh_BigAd::SetHorizontalOffset(float v) {
     rect->SetOffsetMax({v, rect->offsetMax().y});
 }
 
-void Kesh_BigAd::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(panel);
-    map.Remap(background);
-    map.Remap(image);
-    map.Remap(buttonOpen);
-    map.Remap(buttonClose);
+template <class V>
+void Kesh_BigAd::Describe(V& v) {
+    v.Hidden("panel", panel)
+     .Hidden("background", background)
+     .Hidden("image", image)
+     .Hidden("buttonOpen", buttonOpen)
+     .Hidden("buttonClose", buttonClose);
 }
-
+ENGINE_FIELDS_OF(Kesh_BigAd)
 
 }  // namespace Kesh

@@ -13,6 +13,7 @@ namespace Kesh {
 class Kesh_BigAd : public engine::ComponentOf<Kesh_BigAd, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(Kesh_BigAd)
+    ENGINE_FIELDS
 
     // Content.
     engine::Ref<engine::GameObject> panel;
@@ -38,7 +39,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     engine::Routine OpenCloseAnimation(bool open);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/EventLog.h"
@@ -230,10 +230,19 @@ std::optional<engine::Int32Grid> Kesh_Controller::ConvertToArray2(const std::opt
     return engine::DecodeInt32Grid(*val);
 }
 
-void Kesh_Controller::ListFields(engine::Fields& f) const {
-    f("initialized", initialized)("isOnMobile", isOnMobile)("WebSite", WebSite)("GameName", GameName)
-     ("NameLink", NameLink)("GameID", GameID)("toastString", toastString)("isDunmarch", isDunmarch)
-     ("bannerViewVisible", googleAds.bannerViewVisible)("interstitialTimeCurrent", googleAds.interstitialTimeCurrent);
+template <class V>
+void Kesh_Controller::Describe(V& v) {
+    v.State("initialized", initialized)
+     .State("isOnMobile", isOnMobile)
+     .State("WebSite", WebSite)
+     .State("GameName", GameName)
+     .State("NameLink", NameLink)
+     .State("GameID", GameID)
+     .State("toastString", toastString)
+     .State("isDunmarch", isDunmarch)
+     .State("bannerViewVisible", googleAds.bannerViewVisible)
+     .State("interstitialTimeCurrent", googleAds.interstitialTimeCurrent);
 }
+ENGINE_FIELDS_OF(Kesh_Controller)
 
 }  // namespace Kesh

@@ -105,7 +105,7 @@ public:
     void Start() override;
     void LateUpdate() override { RotationStep(); }
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     int creativeTurn_ = 0;

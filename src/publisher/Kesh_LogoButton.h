@@ -21,10 +21,7 @@ public:
     void Start() override {
         if (hideOnMobile) gameObject().SetActive(false);
     }
-    void RemapReferences(const engine::CloneMap& map) override {
-        map.Remap(logoDunmarch);
-        map.Remap(logoOstrel);
-    }
+    ENGINE_FIELDS
 };
 
 }  // namespace Kesh

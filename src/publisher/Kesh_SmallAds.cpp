@@ -1,6 +1,7 @@
 #include "publisher/Kesh_SmallAds.h"
 
 #include "engine/core/EventLog.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/ui/Image.h"
 #include "publisher/Kesh_Controller.h"
 #include "publisher/PromotionName.h"
@@ -74,9 +75,11 @@ void Kesh_SmallAds::OnClickButton(engine::GameObject* button) {
     if (auto* kc = Kesh_Controller::instance.get()) kc->OpenLink(list->links[*index]);
 }
 
-void Kesh_SmallAds::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(adsWeb);
-    map.Remap(adsMobile);
+template <class V>
+void Kesh_SmallAds::Describe(V& v) {
+    v.Hidden("adsWeb", adsWeb)
+     .Hidden("adsMobile", adsMobile);
 }
+ENGINE_FIELDS_OF(Kesh_SmallAds)
 
 }  // namespace Kesh

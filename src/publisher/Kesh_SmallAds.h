@@ -11,6 +11,7 @@ namespace Kesh {
 class Kesh_SmallAds : public engine::ComponentOf<Kesh_SmallAds, engine::Behaviour> {
 public:
     ENGINE_COMPONENT(Kesh_SmallAds)
+    ENGINE_FIELDS
 
     engine::Ref<engine::GameObject> adsWeb;
     engine::Ref<engine::GameObject> adsMobile;
@@ -21,7 +22,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapReferences(const engine::CloneMap& map) override;
 
 private:
     int listener_ = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "publisher/Kesh_Controller.h"
@@ -38,4 +38,8 @@ void BannerFit::Apply(float s) {
     transform().SetLocalScale({s, s});
 }
 
-void BannerFit::ListFields(engine::Fields& f) const { f("scale", scale); }
+template <class V>
+void BannerFit::Describe(V& v) {
+    v.State("scale", scale);
+}
+ENGINE_FIELDS_OF(BannerFit)

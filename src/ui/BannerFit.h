@@ -16,7 +16,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
     // The scale that leaves `bannerHeight` of a `screenHeight`-high screen free (canvas units).
     static float ScaleFor(float bannerHeight, float screenHeight);

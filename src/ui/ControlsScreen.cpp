@@ -1,7 +1,7 @@
 #include "ui/ControlsScreen.h"
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
@@ -148,4 +148,9 @@ void ControlsScreen::Refresh() {
     }
 }
 
-void ControlsScreen::ListFields(engine::Fields& f) const { f("capturing", capturing)("capturingPad", capturingPad); }
+template <class V>
+void ControlsScreen::Describe(V& v) {
+    v.State("capturing", capturing)
+     .State("capturingPad", capturingPad);
+}
+ENGINE_FIELDS_OF(ControlsScreen)

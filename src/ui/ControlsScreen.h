@@ -31,7 +31,7 @@ public:
     std::string capturing;
     bool capturingPad = false;
 
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void StartCapture(const std::string& action, bool pad);

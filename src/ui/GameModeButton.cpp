@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "state/GameEvents.h"
@@ -77,6 +77,10 @@ void GameModeButton::OnClick() {
     engine::EventLog::Emit(events::Mode, {{"gameMode", ModeName(nr)}});
 }
 
-void GameModeButton::ListFields(engine::Fields& f) const {
-    f("nr", nr)("open", nr > 0 && IsOpen())("selected", GameState::Current() && nr == int(GameState::Current()->gameMode));
+template <class V>
+void GameModeButton::Describe(V& v) {
+    v.State("nr", nr)
+     .Show("open", [&] { return nr > 0 && IsOpen(); })
+     .Show("selected", [&] { return GameState::Current() && nr == int(GameState::Current()->gameMode); });
 }
+ENGINE_FIELDS_OF(GameModeButton)

@@ -34,7 +34,7 @@ public:
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     int listener_ = 0;

@@ -8,7 +8,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -287,15 +287,33 @@ void GameScreen::EmitProgress() const {
     engine::EventLog::Emit(events::Progress, {{"cars", cars}});
 }
 
-void GameScreen::ListFields(engine::Fields& f) const {
-    std::vector<std::string> nitro;
-    for (const auto& s : nitroBar) nitro.push_back(s ? engine::DescribeComponent(s.get()) : std::string());
-    f("levelTxt", levelTxt ? levelTxt->text : std::string())("timeTxt", timeTxt ? timeTxt->text : std::string())
-     ("scoreTxt", scoreTxt ? scoreTxt->text : std::string())("trickTxt", trickTxt ? trickTxt->text : std::string())
-     ("nitroBar", nitro)("placeBar", placeBar)("countDownTxt", countDownTxt ? countDownTxt->text : std::string())
-     ("countSeconds", countSeconds)("placeBarDotPos", placeBarDotPos)("levelDuration", levelDuration)
-     ("timeSpan", double(timeSpanMs_) / 1000.0)("startTime", startTime_)("gameTime", gameTime_)
-     ("startPausedTime", startPausedTime_)("pausedTime", pausedTime_)("timerRunning", timerRunning_)("count", count_)
-     ("placeBarSize", placeBarSize_)("placeBarDots", placeBarDots_)("mobileControls", mobileControls)("ci", ci)
-     ("dotPos", std::vector<float>{dotPos_.x, dotPos_.y});
+template <class V>
+void GameScreen::Describe(V& v) {
+    v.Show("levelTxt", [&] { return levelTxt ? levelTxt->text : std::string(); })
+     .Show("timeTxt", [&] { return timeTxt ? timeTxt->text : std::string(); })
+     .Show("scoreTxt", [&] { return scoreTxt ? scoreTxt->text : std::string(); })
+     .Show("trickTxt", [&] { return trickTxt ? trickTxt->text : std::string(); })
+     .Show("nitroBar", [&] {
+         std::vector<std::string> nitro;
+         for (const auto& s : nitroBar) nitro.push_back(s ? engine::DescribeComponent(s.get()) : std::string());
+         return nitro;
+     })
+     .State("placeBar", placeBar)
+     .Show("countDownTxt", [&] { return countDownTxt ? countDownTxt->text : std::string(); })
+     .State("countSeconds", countSeconds)
+     .State("placeBarDotPos", placeBarDotPos)
+     .State("levelDuration", levelDuration)
+     .Show("timeSpan", [&] { return double(timeSpanMs_) / 1000.0; })
+     .State("startTime", startTime_)
+     .State("gameTime", gameTime_)
+     .State("startPausedTime", startPausedTime_)
+     .State("pausedTime", pausedTime_)
+     .State("timerRunning", timerRunning_)
+     .State("count", count_)
+     .State("placeBarSize", placeBarSize_)
+     .State("placeBarDots", placeBarDots_)
+     .State("mobileControls", mobileControls)
+     .State("ci", ci)
+     .Show("dotPos", [&] { return std::vector<float>{dotPos_.x, dotPos_.y}; });
 }
+ENGINE_FIELDS_OF(GameScreen)

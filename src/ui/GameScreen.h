@@ -82,7 +82,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void CountdownStep();

@@ -4,13 +4,20 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
 
 namespace {
+
+// The gauges' values for dumps, null for a missing gauge.
+nlohmann::json Values(const std::vector<engine::Ref<engine::Slider>>& gauges) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& s : gauges) out.push_back(s ? nlohmann::json(s->value()) : nlohmann::json(nullptr));
+    return out;
+}
 
 // A whole decimal number, or 0 for anything else.
 int ParseNumber(std::string_view s) {
@@ -64,10 +71,12 @@ void GameScreenButton::OnClickBtn() {
     engine::EventLog::Emit(events::Purchase, {{"car", nr}, {"totalMoney", gc->totalMoney}});
 }
 
-void GameScreenButton::ListFields(engine::Fields& f) const {
-    nlohmann::json stock = nlohmann::json::array(), upgraded = nlohmann::json::array();
-    for (auto& s : stockStats) stock.push_back(s ? nlohmann::json(s->value()) : nlohmann::json(nullptr));
-    for (auto& s : upgradeStats) upgraded.push_back(s ? nlohmann::json(s->value()) : nlohmann::json(nullptr));
-    f("nr", nr)("lockTxt", lockTxt ? lockTxt->text : std::string())("locked", lockImg && lockImg->activeSelf())
-     ("stockStats", stock)("upgradeStats", upgraded);
+template <class V>
+void GameScreenButton::Describe(V& v) {
+    v.State("nr", nr)
+     .Show("lockTxt", [&] { return lockTxt ? lockTxt->text : std::string(); })
+     .Show("locked", [&] { return lockImg && lockImg->activeSelf(); })
+     .Show("stockStats", [&] { return Values(stockStats); })
+     .Show("upgradeStats", [&] { return Values(upgradeStats); });
 }
+ENGINE_FIELDS_OF(GameScreenButton)

@@ -31,7 +31,7 @@ public:
     int CarNumber();
 
     void OnEnable() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void Refresh();

@@ -1,7 +1,7 @@
 #include "ui/GarageScreen.h"
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
@@ -82,6 +82,11 @@ void GarageScreen::Step(bool forward) {
                                     {"currentCar", gc->currentCar}});
 }
 
-void GarageScreen::ListFields(engine::Fields& f) const {
-    f("carousel", carousel)("prevEnabled", prevEnabled)("nextEnabled", nextEnabled)("visibleScreen", visibleScreen);
+template <class V>
+void GarageScreen::Describe(V& v) {
+    v.State("carousel", carousel)
+     .State("prevEnabled", prevEnabled)
+     .State("nextEnabled", nextEnabled)
+     .State("visibleScreen", visibleScreen);
 }
+ENGINE_FIELDS_OF(GarageScreen)

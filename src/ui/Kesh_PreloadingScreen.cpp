@@ -1,7 +1,7 @@
 #include "ui/Kesh_PreloadingScreen.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/OsServices.h"
@@ -74,12 +74,18 @@ engine::Routine Kesh_PreloadingScreen::LoadAsync(std::string val, engine::LoadSc
     engine::Destroy(&gameObject());
 }
 
-void Kesh_PreloadingScreen::ListFields(engine::Fields& f) const {
-    f("preloaderDurationMax", preloaderDurationMax)("fadeDuration", fadeDuration)
-     ("wasShowingSplashScreenLast", wasShowingSplashScreenLast)("wasShowingSplashScreen", wasShowingSplashScreen)
-     ("doneShowingSplashScreen", doneShowingSplashScreen)("timeShowingSplashScreen", timeShowingSplashScreen)
-     ("time", time)("dunmarchShown", preloaderDunmarch && preloaderDunmarch->gameObject().activeSelf())
-     ("ostrelShown", preloaderOstrel && preloaderOstrel->gameObject().activeSelf());
+template <class V>
+void Kesh_PreloadingScreen::Describe(V& v) {
+    v.State("preloaderDurationMax", preloaderDurationMax)
+     .State("fadeDuration", fadeDuration)
+     .State("wasShowingSplashScreenLast", wasShowingSplashScreenLast)
+     .State("wasShowingSplashScreen", wasShowingSplashScreen)
+     .State("doneShowingSplashScreen", doneShowingSplashScreen)
+     .State("timeShowingSplashScreen", timeShowingSplashScreen)
+     .State("time", time)
+     .Show("dunmarchShown", [&] { return preloaderDunmarch && preloaderDunmarch->gameObject().activeSelf(); })
+     .Show("ostrelShown", [&] { return preloaderOstrel && preloaderOstrel->gameObject().activeSelf(); });
 }
+ENGINE_FIELDS_OF(Kesh_PreloadingScreen)
 
 }  // namespace Kesh

@@ -36,7 +36,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace Kesh

@@ -1,7 +1,7 @@
 #include "ui/LevelScreen.h"
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -109,7 +109,12 @@ void LevelScreen::HideGameObj(int index) {
     if (engine::GameObject* page = Page(index)) page->SetActive(false);
 }
 
-void LevelScreen::ListFields(engine::Fields& f) const {
-    f("prevEnabled", prevEnabled)("nextEnabled", nextEnabled)("visibleScreen", visibleScreen)
-     ("totalScreens", totalScreens)("screenWidth", screenWidth);
+template <class V>
+void LevelScreen::Describe(V& v) {
+    v.State("prevEnabled", prevEnabled)
+     .State("nextEnabled", nextEnabled)
+     .State("visibleScreen", visibleScreen)
+     .State("totalScreens", totalScreens)
+     .State("screenWidth", screenWidth);
 }
+ENGINE_FIELDS_OF(LevelScreen)

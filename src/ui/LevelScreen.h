@@ -36,7 +36,7 @@ public:
     // The screen opens: on the current car (garage) or the current level's page.
     void OnShow() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void UpdateButtons();

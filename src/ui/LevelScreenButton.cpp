@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "state/GameEvents.h"
@@ -69,7 +69,12 @@ void LevelScreenButton::OnClick() {
     gc->OnClickBtnName(std::string("playGameButton"));
 }
 
-void LevelScreenButton::ListFields(engine::Fields& f) const {
-    GameState* gc = GameState::Current();
-    f("nr", nr)("locked", gc ? nr > gc->selectableLevels : true);
+template <class V>
+void LevelScreenButton::Describe(V& v) {
+    v.State("nr", nr)
+     .Show("locked", [&] {
+         GameState* gc = GameState::Current();
+         return gc ? nr > gc->selectableLevels : true;
+     });
 }
+ENGINE_FIELDS_OF(LevelScreenButton)

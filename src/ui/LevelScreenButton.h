@@ -29,7 +29,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     int listener_ = 0;

@@ -3,7 +3,7 @@
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UITween.h"
@@ -82,7 +82,13 @@ void LoadingScreen::Update() {
     if (loadingImg) loadingImg->transform.Rotate(-300.f * engine::Time::deltaTime());
 }
 
-void LoadingScreen::ListFields(engine::Fields& f) const {
-    f("loadingImg", loadingImg)("loaderDurationMax", loaderDurationMax)("fadeIn", fadeIn)
-     ("alpha", loadingScreen ? loadingScreen->alpha : 0.f)("fadeDuration", fadeDuration)("time", time);
+template <class V>
+void LoadingScreen::Describe(V& v) {
+    v.State("loadingImg", loadingImg)
+     .State("loaderDurationMax", loaderDurationMax)
+     .State("fadeIn", fadeIn)
+     .Show("alpha", [&] { return loadingScreen ? loadingScreen->alpha : 0.f; })
+     .State("fadeDuration", fadeDuration)
+     .State("time", time);
 }
+ENGINE_FIELDS_OF(LoadingScreen)

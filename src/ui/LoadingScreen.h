@@ -26,7 +26,7 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     static bool Loaded();

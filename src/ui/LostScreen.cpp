@@ -1,6 +1,6 @@
 #include "ui/LostScreen.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "state/GameState.h"
 #include "ui/ResultText.h"
 
@@ -12,6 +12,9 @@ void LostScreen::Update() {
     if (infoTxt && !text.empty()) infoTxt->text = std::move(text);
 }
 
-void LostScreen::ListFields(engine::Fields& f) const {
-    f("infoTxt", infoTxt ? infoTxt->text : std::string())("money", moneyTxt ? moneyTxt->text : std::string());
+template <class V>
+void LostScreen::Describe(V& v) {
+    v.Show("infoTxt", [&] { return infoTxt ? infoTxt->text : std::string(); })
+     .Show("money", [&] { return moneyTxt ? moneyTxt->text : std::string(); });
 }
+ENGINE_FIELDS_OF(LostScreen)

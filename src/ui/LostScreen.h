@@ -22,5 +22,5 @@ public:
     // The summary is right from the first frame the screen is seen.
     void OnShow() override { Update(); }
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

@@ -1,6 +1,6 @@
 #include "ui/MenuFocus.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "state/GameState.h"
@@ -29,9 +29,14 @@ bool MenuFocus::OnBack() {
     return true;
 }
 
-void MenuFocus::ListFields(engine::Fields& f) const {
-    engine::EventSystem* es = engine::EventSystem::current();
-    engine::GameObject* sel = es ? es->currentSelected() : nullptr;
-    f("firstButton", firstButton ? firstButton->name : std::string())("backCommand", backCommand)
-     ("selected", sel ? sel->name : std::string());
+template <class V>
+void MenuFocus::Describe(V& v) {
+    v.Show("firstButton", [&] { return firstButton ? firstButton->name : std::string(); })
+     .State("backCommand", backCommand)
+     .Show("selected", [&] {
+         engine::EventSystem* es = engine::EventSystem::current();
+         engine::GameObject* sel = es ? es->currentSelected() : nullptr;
+         return sel ? sel->name : std::string();
+     });
 }
+ENGINE_FIELDS_OF(MenuFocus)

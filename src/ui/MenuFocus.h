@@ -23,5 +23,5 @@ public:
 
     void OnShow() override;
     bool OnBack() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

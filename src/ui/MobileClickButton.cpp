@@ -1,6 +1,6 @@
 #include "ui/MobileClickButton.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 
 engine::Button* MobileClickButton::Resolve() {
@@ -15,10 +15,13 @@ void MobileClickButton::OnPointerUp(const engine::PointerEvent&) { OnUp.Invoke(R
 void MobileClickButton::OnPointerEnter(const engine::PointerEvent&) { OnEnter.Invoke(Resolve()); }
 void MobileClickButton::OnPointerExit(const engine::PointerEvent&) { OnExit.Invoke(Resolve()); }
 
-void MobileClickButton::RemapReferences(const engine::CloneMap& map) { map.Remap(button); }
-
-void MobileClickButton::ListFields(engine::Fields& f) const {
-    // Listeners are code; their counts show whether the button is wired.
-    f("OnDown", OnDown.listenerCount())("OnUp", OnUp.listenerCount())("OnEnter", OnEnter.listenerCount());
-    f("OnExit", OnExit.listenerCount())("button", button);
+template <class V>
+void MobileClickButton::Describe(V& v) {
+    v.Show("OnDown", [&] { return OnDown.listenerCount(); })
+     .Show("OnUp", [&] { return OnUp.listenerCount(); })
+     .Show("OnEnter", [&] { return OnEnter.listenerCount(); })
+     .Show("OnExit", [&] { return OnExit.listenerCount(); })
+     .State("button", button);
 }
+ENGINE_FIELDS_OF(MobileClickButton)
+

@@ -29,8 +29,7 @@ public:
     void OnPointerEnter(const engine::PointerEvent& e) override;
     void OnPointerExit(const engine::PointerEvent& e) override;
 
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     // A touch in the very frame the control appears arrives before Start: look the button up then.

@@ -1,6 +1,6 @@
 #include "ui/MouseOverHandler.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -51,4 +51,9 @@ void MouseOverHandler::OnPointerClick(const engine::PointerEvent&) {
     if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelected(nullptr);
 }
 
-void MouseOverHandler::ListFields(engine::Fields& f) const { f("first", first)("firstDisable", firstDisable); }
+template <class V>
+void MouseOverHandler::Describe(V& v) {
+    v.State("first", first)
+     .State("firstDisable", firstDisable);
+}
+ENGINE_FIELDS_OF(MouseOverHandler)

@@ -37,7 +37,7 @@ public:
 
     void OnEnable() override;
     void Start() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void LookUp();

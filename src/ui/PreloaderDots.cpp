@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -33,4 +33,10 @@ void PreloaderDots::Update() {
     }
 }
 
-void PreloaderDots::ListFields(engine::Fields& f) const { f("dots", dots.size())("period", period)("done", done); }
+template <class V>
+void PreloaderDots::Describe(V& v) {
+    v.Show("dots", [&] { return dots.size(); })
+     .State("period", period)
+     .State("done", done);
+}
+ENGINE_FIELDS_OF(PreloaderDots)

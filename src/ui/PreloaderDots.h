@@ -20,7 +20,7 @@ public:
     void SetTrigger(const std::string& trigger);
 
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     double phase_ = 0;

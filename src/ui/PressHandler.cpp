@@ -1,7 +1,11 @@
 #include "ui/PressHandler.h"
+#include "engine/core/FieldDescription.h"
 
-#include "engine/core/Fields.h"
 
 void PressHandler::OnPointerDown(const engine::PointerEvent&) { OnPress.Invoke(); }
 
-void PressHandler::ListFields(engine::Fields& f) const { f("OnPress", OnPress.listenerCount()); }
+template <class V>
+void PressHandler::Describe(V& v) {
+    v.Show("OnPress", [&] { return OnPress.listenerCount(); });
+}
+ENGINE_FIELDS_OF(PressHandler)

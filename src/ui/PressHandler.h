@@ -13,5 +13,5 @@ public:
     engine::UIEvent<> OnPress;  // created empty with the component
 
     void OnPointerDown(const engine::PointerEvent& e) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

@@ -1,7 +1,7 @@
 #include "ui/TouchControlsVisibility.h"
 
 #include "engine/core/CloneMap.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -28,6 +28,10 @@ void TouchControlsVisibility::Apply() {
     if (engine::CanvasGroup* g = group.get()) g->alpha = shown ? 1.f : 0.f;
 }
 
-void TouchControlsVisibility::RemapReferences(const engine::CloneMap& map) { map.Remap(group); }
+template <class V>
+void TouchControlsVisibility::Describe(V& v) {
+    v.State("group", group)
+     .State("shown", shown);
+}
+ENGINE_FIELDS_OF(TouchControlsVisibility)
 
-void TouchControlsVisibility::ListFields(engine::Fields& f) const { f("group", group)("shown", shown); }

@@ -16,8 +16,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void Apply();

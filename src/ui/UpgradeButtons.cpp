@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
@@ -102,11 +102,24 @@ void UpgradeButtons::onClickUpgrade(engine::GameObject* object) {
                            {{"car", c}, {"kind", kind}, {"level", level + 1}, {"totalMoney", gc->totalMoney}});
 }
 
-void UpgradeButtons::ListFields(engine::Fields& f) const {
-    nlohmann::json prices = nlohmann::json::array(), shown = nlohmann::json::array(), gauges = nlohmann::json::array();
-    for (auto& t : textHolder) prices.push_back(t ? t->text : std::string());
-    for (auto& b : buttonHolder) shown.push_back(b && b->activeSelf());
-    for (auto& s : upgradeHolder) gauges.push_back(s ? s->value() : 0.f);
-    f("money", money ? money->text : std::string())("prices", prices)("buttonsShown", shown)("upgradeHolder", gauges)
-     ("maxUpgradeNumber", maxUpgradeNumber);
+template <class V>
+void UpgradeButtons::Describe(V& v) {
+    v.Show("money", [&] { return money ? money->text : std::string(); })
+     .Show("prices", [&] {
+         std::vector<std::string> prices;
+         for (auto& t : textHolder) prices.push_back(t ? t->text : std::string());
+         return prices;
+     })
+     .Show("buttonsShown", [&] {
+         std::vector<bool> shown;
+         for (auto& b : buttonHolder) shown.push_back(b && b->activeSelf());
+         return shown;
+     })
+     .Show("upgradeHolder", [&] {
+         std::vector<float> gauges;
+         for (auto& s : upgradeHolder) gauges.push_back(s ? s->value() : 0.f);
+         return gauges;
+     })
+     .State("maxUpgradeNumber", maxUpgradeNumber);
 }
+ENGINE_FIELDS_OF(UpgradeButtons)

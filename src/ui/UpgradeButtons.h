@@ -38,7 +38,7 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void ShowKind(int kind, int car);

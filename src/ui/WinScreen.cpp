@@ -1,6 +1,6 @@
 #include "ui/WinScreen.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "state/GameState.h"
 #include "ui/ResultText.h"
 
@@ -13,6 +13,9 @@ void WinScreen::Update() {
     if (infoTxt && !text.empty()) infoTxt->text = std::move(text);
 }
 
-void WinScreen::ListFields(engine::Fields& f) const {
-    f("infoTxt", infoTxt ? infoTxt->text : std::string())("money", moneyTxt ? moneyTxt->text : std::string());
+template <class V>
+void WinScreen::Describe(V& v) {
+    v.Show("infoTxt", [&] { return infoTxt ? infoTxt->text : std::string(); })
+     .Show("money", [&] { return moneyTxt ? moneyTxt->text : std::string(); });
 }
+ENGINE_FIELDS_OF(WinScreen)

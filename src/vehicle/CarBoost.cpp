@@ -5,7 +5,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -13,6 +13,7 @@
 #include "state/GameState.h"
 #include "state/RaceDisplay.h"
 #include "vehicle/CarController.h"
+#include "vehicle/VehicleComponents.h"
 
 void CarBoost::Start() {
     carController = gameObject().GetComponent<CarController>();
@@ -117,16 +118,19 @@ void CarBoost::Update() {
     if (RaceDisplay* display = gc ? gc->raceDisplay() : nullptr) display->SetNitro(shown);
 }
 
-void CarBoost::RemapReferences(const engine::CloneMap& map) {
-    for (auto& p : boostParticleUnder) map.Remap(p);
-    for (auto& p : boostParticleOver) map.Remap(p);
-    map.Remap(carController);
-    map.Remap(audioSource);
+template <class V>
+void CarBoost::Describe(V& v) {
+    v.Setting("boostParticleUnder", boostParticleUnder)
+     .Setting("boostParticleOver", boostParticleOver)
+     .Setting("boostMax", boostMax)
+     .Setting("sound", engine::ByName(sound, "clip", vehicle::VehicleClip))
+     .State("carController", carController)
+     .State("isParticlePlaying", isParticlePlaying)
+     .State("boost", boost)
+     .State("audioSource", audioSource)
+     .Setting("volumeAudio", volumeAudio)
+     .State("isBot", isBot)
+     .State("boostEnable", boostEnable);
 }
+ENGINE_FIELDS_OF(CarBoost)
 
-void CarBoost::ListFields(engine::Fields& f) const {
-    f("boostParticleUnder", boostParticleUnder)("boostParticleOver", boostParticleOver)("boostMax", boostMax);
-    f("sound", sound ? nlohmann::json(sound->name()) : nlohmann::json(nullptr));
-    f("carController", carController)("isParticlePlaying", isParticlePlaying)("boost", boost);
-    f("audioSource", audioSource)("volumeAudio", volumeAudio)("isBot", isBot)("boostEnable", boostEnable);
-}

@@ -34,8 +34,7 @@ public:
     int ExecutionOrder() const override { return -1; }
     void Start() override;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void PlayEffects(bool on);

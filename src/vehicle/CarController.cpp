@@ -5,7 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
@@ -346,25 +346,46 @@ void CarController::OnCollisionExit2D(const engine::Collision2D& c) {
     playerIsGrounded = false;
 }
 
-void CarController::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(wF_Body);
-    map.Remap(wB_Body);
-    map.Remap(centerOfMass);
-    map.Remap(car_body);
-    for (auto& j : w_Joints) map.Remap(j);
+template <class V>
+void CarController::Describe(V& v) {
+    v.Setting("wF_Body", wF_Body)
+     .Setting("wB_Body", wB_Body)
+     .Setting("centerOfMass", centerOfMass)
+     .Setting("engineSpeedForward", engineSpeedForward)
+     .Setting("engineSpeedBackward", engineSpeedBackward)
+     .Setting("accelerationRate", accelerationRate)
+     .Setting("decelerationRate", decelerationRate)
+     .State("carType", carType)
+     .Setting("botNr", botNr)
+     .Setting("carNr", carNr)
+     .State("direction", direction)
+     .State("throttle", throttle)
+     .State("rotation", rotation)
+     .State("boost", boost)
+     .State("playerIsGrounded", playerIsGrounded)
+     .State("playerisInAir", playerisInAir)
+     .State("playerisAlmostInAir", playerisAlmostInAir)
+     .State("car_body", car_body)
+     .State("w_Joints", w_Joints)
+     .Show("motor", [&] { return nlohmann::json{{"motorSpeed", motor.motorSpeed}, {"maxMotorTorque", motor.maxMotorTorque}}; })
+     .State("finished", finished)
+     .State("rotationOnZ", rotationOnZ)
+     .State("drag", drag)
+     .State("engineSpeed", engineSpeed)
+     .State("engineSpeedGlobal", engineSpeedGlobal)
+     .State("slopeAngle", slopeAngle)
+     .State("keepSpeed", keepSpeed)
+     .State("wF_Pos", wF_Pos)
+     .State("wB_Pos", wB_Pos)
+     .State("groundLayer", groundLayer)
+     .State("carLayer", carLayer)
+     .State("startRoad", startRoad)
+     .State("lengthRoad", lengthRoad)
+     .State("behindPlayer", behindPlayer)
+     .State("aheadPlayer", aheadPlayer)
+     .State("boostTimeBot", boostTimeBot)
+     .Setting("boostPower", boostPower)
+     .State("stuckTime", stuckTime);
 }
+ENGINE_FIELDS_OF(CarController)
 
-void CarController::ListFields(engine::Fields& f) const {
-    f("wF_Body", wF_Body)("wB_Body", wB_Body)("centerOfMass", centerOfMass);
-    f("engineSpeedForward", engineSpeedForward)("engineSpeedBackward", engineSpeedBackward);
-    f("accelerationRate", accelerationRate)("decelerationRate", decelerationRate);
-    f("carType", carType)("botNr", botNr)("carNr", carNr)("direction", direction)("throttle", throttle)("rotation", rotation);
-    f("boost", boost)("playerIsGrounded", playerIsGrounded)("playerisInAir", playerisInAir);
-    f("playerisAlmostInAir", playerisAlmostInAir)("car_body", car_body)("w_Joints", w_Joints);
-    f("motor", nlohmann::json{{"motorSpeed", motor.motorSpeed}, {"maxMotorTorque", motor.maxMotorTorque}});
-    f("finished", finished)("rotationOnZ", rotationOnZ)("drag", drag)("engineSpeed", engineSpeed);
-    f("engineSpeedGlobal", engineSpeedGlobal)("slopeAngle", slopeAngle)("keepSpeed", keepSpeed);
-    f("wF_Pos", wF_Pos)("wB_Pos", wB_Pos)("groundLayer", groundLayer)("carLayer", carLayer);
-    f("startRoad", startRoad)("lengthRoad", lengthRoad)("behindPlayer", behindPlayer)("aheadPlayer", aheadPlayer);
-    f("boostTimeBot", boostTimeBot)("boostPower", boostPower)("stuckTime", stuckTime);
-}

@@ -1,11 +1,11 @@
 #include "vehicle/CarFlipDetect.h"
 
+#include "engine/core/FieldDescription.h"
 #include "state/Money.h"
 
 #include <cmath>
 
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
@@ -67,9 +67,13 @@ void CarFlipDetect::Pay(const std::string& text) {
     engine::EventLog::Emit(events::Flip, {{"text", text}, {"totalMoney", gc->totalMoney}});
 }
 
-void CarFlipDetect::RemapReferences(const engine::CloneMap& map) { map.Remap(carController); }
-
-void CarFlipDetect::ListFields(engine::Fields& f) const {
-    f("pointsToAdd", pointsToAdd)("carController", carController)("checkForFlips", checkForFlips);
-    f("rotationOnZ", rotationOnZ)("lastFrameAngle", lastFrameAngle);
+template <class V>
+void CarFlipDetect::Describe(V& v) {
+    v.Setting("pointsToAdd", pointsToAdd)
+     .State("carController", carController)
+     .State("checkForFlips", checkForFlips)
+     .State("rotationOnZ", rotationOnZ)
+     .State("lastFrameAngle", lastFrameAngle);
 }
+ENGINE_FIELDS_OF(CarFlipDetect)
+

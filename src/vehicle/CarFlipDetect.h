@@ -21,8 +21,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void Pay(const std::string& text);

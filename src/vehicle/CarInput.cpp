@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -175,18 +175,29 @@ void CarInput::Update() {
     if (carBoost) carBoost->boostEnable = nitroBtn;
 }
 
-void CarInput::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(engineSound);
-    map.Remap(idleSound);
-    map.Remap(carController);
-    map.Remap(carBoost);
+template <class V>
+void CarInput::Describe(V& v) {
+    v.Setting("engineSound", engineSound)
+     .Setting("idleSound", idleSound)
+     .State("accOn", accOn)
+     .State("idleOn", idleOn)
+     .Setting("rotationPower", rotationPower)
+     .Setting("rotationPower2", rotationPower2)
+     .State("carNr", carNr)
+     .Setting("airRotationPower", airRotationPower)
+     .Setting("airTiltRamp", airTiltRamp)
+     .State("airTiltHeld", airTiltHeld)
+     .State("carController", carController)
+     .State("carBoost", carBoost)
+     .State("accBtn", accBtn)
+     .State("brkBtn", brkBtn)
+     .State("leftBtn", leftBtn)
+     .State("rightBtn", rightBtn)
+     .State("nitroBtn", nitroBtn)
+     .State("pedal", pedal)
+     .Show("brakeKey", [&] { return holders_[BrakeKey] != 0; })
+     .Setting("readDevices", readDevices)
+     .Show("autopilot", [&] { return bool(autopilot); });
 }
+ENGINE_FIELDS_OF(CarInput)
 
-void CarInput::ListFields(engine::Fields& f) const {
-    f("engineSound", engineSound)("idleSound", idleSound)("accOn", accOn)("idleOn", idleOn);
-    f("rotationPower", rotationPower)("rotationPower2", rotationPower2)("carNr", carNr);
-    f("airRotationPower", airRotationPower)("airTiltRamp", airTiltRamp)("airTiltHeld", airTiltHeld);
-    f("carController", carController)("carBoost", carBoost);
-    f("accBtn", accBtn)("brkBtn", brkBtn)("leftBtn", leftBtn)("rightBtn", rightBtn)("nitroBtn", nitroBtn)("pedal", pedal);
-    f("brakeKey", holders_[BrakeKey] != 0)("readDevices", readDevices)("autopilot", bool(autopilot));
-}

@@ -73,8 +73,7 @@ public:
     int ExecutionOrder() const override { return -2; }
     void Start() override;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     enum Button { Accel, Brake, Left, Right, Nitro, BrakeKey, ButtonCount };

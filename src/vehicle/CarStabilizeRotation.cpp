@@ -1,6 +1,6 @@
 #include "vehicle/CarStabilizeRotation.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "state/GameState.h"
@@ -22,8 +22,10 @@ void CarStabilizeRotation::Update() {
     cc->car_body->MoveRotation(raw + -rotationOnZ * engine::Time::fixedDeltaTime());
 }
 
-void CarStabilizeRotation::RemapReferences(const engine::CloneMap& map) { map.Remap(carController); }
-
-void CarStabilizeRotation::ListFields(engine::Fields& f) const {
-    f("carController", carController)("rotationOnZ", rotationOnZ);
+template <class V>
+void CarStabilizeRotation::Describe(V& v) {
+    v.State("carController", carController)
+     .State("rotationOnZ", rotationOnZ);
 }
+ENGINE_FIELDS_OF(CarStabilizeRotation)
+

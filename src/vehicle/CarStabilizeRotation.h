@@ -16,6 +16,5 @@ public:
 
     void Start() override;
     void Update() override;
-    void RemapReferences(const engine::CloneMap& map) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

@@ -1,16 +1,17 @@
 #include "vehicle/Coin.h"
 
+#include "engine/core/FieldDescription.h"
 #include "state/Money.h"
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
-#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider2D.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "vehicle/CarController.h"
+#include "vehicle/VehicleComponents.h"
 
 void Coin::Start() { carLayer = engine::Layers::NameToLayer("Car"); }
 
@@ -31,7 +32,10 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     gameObject().SetActive(false);
 }
 
-void Coin::ListFields(engine::Fields& f) const {
-    f("pointsToAdd", pointsToAdd)("sound", sound ? nlohmann::json(sound->name()) : nlohmann::json(nullptr));
-    f("carLayer", carLayer);
+template <class V>
+void Coin::Describe(V& v) {
+    v.Setting("pointsToAdd", pointsToAdd)
+     .Setting("sound", engine::ByName(sound, "clip", vehicle::VehicleClip))
+     .State("carLayer", carLayer);
 }
+ENGINE_FIELDS_OF(Coin)

@@ -17,5 +17,5 @@ public:
 
     void Start() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

@@ -1,7 +1,7 @@
 #include "vehicle/FadingSound.h"
 
 #include "audio/SoundManagerKesh.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -59,6 +59,11 @@ void FadingSound::Update() {
     }
 }
 
-void FadingSound::ListFields(engine::Fields& f) const {
-    f("audioSource", audioSource)("audioVolume", audioVolume)("fadeState", fadeState)("fadeDuration", fadeDuration);
+template <class V>
+void FadingSound::Describe(V& v) {
+    v.State("audioSource", audioSource)
+     .State("audioVolume", audioVolume)
+     .State("fadeState", fadeState)
+     .State("fadeDuration", fadeDuration);
 }
+ENGINE_FIELDS_OF(FadingSound)

@@ -28,5 +28,5 @@ public:
 
     void Awake() override;
     void Update() override;
-    void ListFields(engine::Fields& f) const override;
+    ENGINE_FIELDS
 };

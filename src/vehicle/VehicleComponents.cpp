@@ -49,44 +49,19 @@ std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name) {
 }
 
 void RegisterVehicleComponents() {
-    RegisterComponent<CarController>("CarController", [](ComponentFields& f, CarController& c) {
-        f.Child("wF_Body", c.wF_Body);
-        f.Child("wB_Body", c.wB_Body);
-        f.Child("centerOfMass", c.centerOfMass);
-        f.Number("engineSpeedForward", c.engineSpeedForward);
-        f.Number("engineSpeedBackward", c.engineSpeedBackward);
-        f.Number("accelerationRate", c.accelerationRate);
-        f.Number("decelerationRate", c.decelerationRate);
-        f.Number("boostPower", c.boostPower);
-        f.Number("carNr", c.carNr);
-        f.Number("botNr", c.botNr);
-    });
+    // The settings are in each behaviour's Describe; here only the checks and defaults of
+    // content files.
+    RegisterComponent<CarController>("CarController");
     RegisterComponent<CarInput>("CarInput", [](ComponentFields& f, CarInput& c) {
-        f.Child("engineSound", c.engineSound);
-        f.Child("idleSound", c.idleSound);
-        f.Number("rotationPower", c.rotationPower);
-        f.Number("rotationPower2", c.rotationPower2);
-        f.Number("airRotationPower", c.airRotationPower);
-        f.Number("airTiltRamp", c.airTiltRamp);
         if (c.airTiltRamp < 0) f.Fail("airTiltRamp", "must not be negative");
-        f.Bool("readDevices", c.readDevices);
     });
-    RegisterComponent<CarBoost>("CarBoost", [](ComponentFields& f, CarBoost& c) {
-        f.Children("boostParticleUnder", c.boostParticleUnder);
-        f.Children("boostParticleOver", c.boostParticleOver);
-        f.Number("boostMax", c.boostMax);
-        Clip(f, "sound", c.sound);
-        f.Number("volumeAudio", c.volumeAudio);
-        c.boost = c.boostMax;
-    });
-    RegisterComponent<CarFlipDetect>("CarFlipDetect", [](ComponentFields& f, CarFlipDetect& c) { f.Number("pointsToAdd", c.pointsToAdd); });
-    RegisterComponent<CarStabilizeRotation>("CarStabilizeRotation", [](ComponentFields&, CarStabilizeRotation&) {});
+    RegisterComponent<CarBoost>("CarBoost", [](ComponentFields&, CarBoost& c) { c.boost = c.boostMax; });
+    RegisterComponent<CarFlipDetect>("CarFlipDetect");
+    RegisterComponent<CarStabilizeRotation>("CarStabilizeRotation");
     RegisterComponent<Coin>("Coin", [](ComponentFields& f, Coin& c) {
-        c.sound = VehicleClip("coin");
-        f.Number("pointsToAdd", c.pointsToAdd);
-        Clip(f, "sound", c.sound);
+        if (!f.Has("sound")) c.sound = VehicleClip("coin");
     });
-    RegisterComponent<FadingSound>("FadingSound", [](ComponentFields&, FadingSound&) {});
+    RegisterComponent<FadingSound>("FadingSound");
     // The car templates' engine and idle loops sit on audio sources named in content; the
     // engine's own registration, when there is one, wins.
     if (!engine::ComponentRegistry::Instance().Has("AudioSource")) {

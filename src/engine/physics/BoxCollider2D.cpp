@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/PhysicsMath.h"
 #include "engine/physics/ShapeCheck.h"
 
@@ -20,9 +21,11 @@ std::string BoxCollider2D::BuildShapes(const ShapeFrame& frame, const ShapeSink&
     return {};
 }
 
-void BoxCollider2D::ListFields(Fields& f) const {
-    ListCommonFields(f);
-    f("size", size);
+template <class V>
+void BoxCollider2D::Describe(V& v) {
+    Collider2D::Describe(v);
+    v.State("size", size);
 }
+ENGINE_FIELDS_OF(BoxCollider2D)
 
 }  // namespace engine

@@ -11,7 +11,7 @@ public:
 
     Vec2 size{1, 1};  // m, full width and height in the object's frame
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 protected:
     std::string BuildShapes(const ShapeFrame& frame, const ShapeSink& add) const override;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeCheck.h"
 
 namespace engine {
@@ -23,9 +24,11 @@ std::string ChainCollider2D::BuildShapes(const ShapeFrame& frame, const ShapeSin
     return {};
 }
 
-void ChainCollider2D::ListFields(Fields& f) const {
-    ListCommonFields(f);
-    f("pointCount", points.size())("keepPointOrder", keepPointOrder);
+template <class V>
+void ChainCollider2D::Describe(V& v) {
+    Collider2D::Describe(v);
+    v.Show("pointCount", [this] { return points.size(); }).State("keepPointOrder", keepPointOrder);
 }
+ENGINE_FIELDS_OF(ChainCollider2D)
 
 }  // namespace engine

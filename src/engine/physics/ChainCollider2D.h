@@ -19,7 +19,7 @@ public:
     std::vector<Vec2> points;     // m, in the object's frame; at least 5 mm apart
     bool keepPointOrder = false;  // use the order as given: solid on the right of travel
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 protected:
     std::string BuildShapes(const ShapeFrame& frame, const ShapeSink& add) const override;

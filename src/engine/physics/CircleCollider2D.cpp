@@ -1,6 +1,7 @@
 #include "engine/physics/CircleCollider2D.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeCheck.h"
 
 namespace engine {
@@ -16,9 +17,11 @@ std::string CircleCollider2D::BuildShapes(const ShapeFrame& frame, const ShapeSi
     return {};
 }
 
-void CircleCollider2D::ListFields(Fields& f) const {
-    ListCommonFields(f);
-    f("radius", radius);
+template <class V>
+void CircleCollider2D::Describe(V& v) {
+    Collider2D::Describe(v);
+    v.State("radius", radius);
 }
+ENGINE_FIELDS_OF(CircleCollider2D)
 
 }  // namespace engine

@@ -11,7 +11,7 @@ public:
 
     float radius = 0.5f;  // m, scaled by the larger of the object's scale factors
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 protected:
     std::string BuildShapes(const ShapeFrame& frame, const ShapeSink& add) const override;

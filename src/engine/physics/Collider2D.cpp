@@ -171,9 +171,4 @@ void Collider2D::LeaveWorld() {
     live_.watch.Clear();
 }
 
-void Collider2D::ListCommonFields(Fields& f) const {
-    f("isTrigger", isTrigger)("friction", friction)("restitution", restitution)("density", density)
-     ("offset", offset)("shapeCount", shapeCount())("attachedRigidbody", live_.attached);
-}
-
 }  // namespace engine

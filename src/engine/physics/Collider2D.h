@@ -60,7 +60,17 @@ protected:
     // Validates the shape and passes it to `add` in the body's frame. Returns the fault (then
     // nothing was added) or an empty string.
     virtual std::string BuildShapes(const ShapeFrame& frame, const ShapeSink& add) const = 0;
-    void ListCommonFields(Fields& f) const;
+    // The fields every collider has; a collider's Describe starts with it.
+    template <class V>
+    void Describe(V& v) {
+        v.State("isTrigger", isTrigger)
+         .State("friction", friction)
+         .State("restitution", restitution)
+         .State("density", density)
+         .State("offset", offset)
+         .Show("shapeCount", [this] { return shapeCount(); })
+         .Show("attachedRigidbody", [this] { return live_.attached; });
+    }
 
 private:
     friend class PhysicsWorld;

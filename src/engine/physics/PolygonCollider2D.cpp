@@ -1,6 +1,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeCheck.h"
 
 namespace engine {
@@ -16,9 +17,11 @@ std::string PolygonCollider2D::BuildShapes(const ShapeFrame& frame, const ShapeS
     return {};
 }
 
-void PolygonCollider2D::ListFields(Fields& f) const {
-    ListCommonFields(f);
-    f("points", points);
+template <class V>
+void PolygonCollider2D::Describe(V& v) {
+    Collider2D::Describe(v);
+    v.State("points", points);
 }
+ENGINE_FIELDS_OF(PolygonCollider2D)
 
 }  // namespace engine

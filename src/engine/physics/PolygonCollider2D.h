@@ -14,7 +14,7 @@ public:
 
     std::vector<Vec2> points;  // m, in the object's frame (the offset is added)
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 protected:
     std::string BuildShapes(const ShapeFrame& frame, const ShapeSink& add) const override;

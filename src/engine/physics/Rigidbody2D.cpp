@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -473,12 +473,24 @@ void Rigidbody2D::WritePose() {
     }
 }
 
-void Rigidbody2D::ListFields(Fields& f) const {
-    f("bodyType", bodyType_)("mass", mass())("useAutoMass", useAutoMass_)("inertia", inertia())
-     ("centerOfMass", centerOfMass())("gravityScale", gravityScale_)("linearDamping", linearDamping_)
-     ("angularDamping", angularDamping_)("freezeRotation", freezeRotation_)("simulated", simulated_)
-     ("position", position())("rotation", rotation())("velocity", velocity())
-     ("angularVelocity", angularVelocity())("awake", IsAwake());
+template <class V>
+void Rigidbody2D::Describe(V& v) {
+    v.State("bodyType", bodyType_)
+     .Show("mass", [&] { return mass(); })
+     .State("useAutoMass", useAutoMass_)
+     .Show("inertia", [&] { return inertia(); })
+     .Show("centerOfMass", [&] { return centerOfMass(); })
+     .State("gravityScale", gravityScale_)
+     .State("linearDamping", linearDamping_)
+     .State("angularDamping", angularDamping_)
+     .State("freezeRotation", freezeRotation_)
+     .State("simulated", simulated_)
+     .Show("position", [&] { return position(); })
+     .Show("rotation", [&] { return rotation(); })
+     .Show("velocity", [&] { return velocity(); })
+     .Show("angularVelocity", [&] { return angularVelocity(); })
+     .Show("awake", [&] { return IsAwake(); });
 }
+ENGINE_FIELDS_OF(Rigidbody2D)
 
 }  // namespace engine

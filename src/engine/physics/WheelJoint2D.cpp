@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsMath.h"
@@ -195,13 +195,25 @@ void WheelJoint2D::UpdateSpring() {
     live_.joint->SetDamping(live_.damping);
 }
 
-void WheelJoint2D::ListFields(Fields& f) const {
-    f("connectedBody", connectedBody)("anchor", anchor)("connectedAnchor", connectedAnchor)
-     ("useMotor", useMotor_)("motorSpeed", motor_.motorSpeed)("maxMotorTorque", motor_.maxMotorTorque)
-     ("frequency", suspension_.frequency)("dampingRatio", suspension_.dampingRatio)("angle", suspension_.angle)
-     ("useLimits", useLimits)("lowerTranslation", lowerTranslation)("upperTranslation", upperTranslation)
-     ("jointSpeed", jointSpeed())("jointTranslation", jointTranslation())("carriedMass", live_.carriedMass)
-     ("springStiffness", live_.stiffness);
+template <class V>
+void WheelJoint2D::Describe(V& v) {
+    v.State("connectedBody", connectedBody)
+     .State("anchor", anchor)
+     .State("connectedAnchor", connectedAnchor)
+     .State("useMotor", useMotor_)
+     .State("motorSpeed", motor_.motorSpeed)
+     .State("maxMotorTorque", motor_.maxMotorTorque)
+     .State("frequency", suspension_.frequency)
+     .State("dampingRatio", suspension_.dampingRatio)
+     .State("angle", suspension_.angle)
+     .State("useLimits", useLimits)
+     .State("lowerTranslation", lowerTranslation)
+     .State("upperTranslation", upperTranslation)
+     .Show("jointSpeed", [&] { return jointSpeed(); })
+     .Show("jointTranslation", [&] { return jointTranslation(); })
+     .State("carriedMass", live_.carriedMass)
+     .State("springStiffness", live_.stiffness);
 }
+ENGINE_FIELDS_OF(WheelJoint2D)
 
 }  // namespace engine

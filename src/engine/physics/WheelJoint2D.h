@@ -65,10 +65,9 @@ public:
     Rigidbody2D* attachedRigidbody() const;
     b2WheelJoint* joint() const { return live_.joint; }
 
-    void RemapReferences(const CloneMap& map) override { map.Remap(connectedBody); }
     void OnEnable() override;
     void OnDisable() override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     friend class PhysicsWorld;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderModule.h"
 
@@ -72,8 +72,12 @@ void Camera::OnDisable() {
     if (module_) module_->UnregisterCamera(this);
 }
 
-void Camera::ListFields(Fields& f) const {
-    f("orthographicSize", orthographicSize)("backgroundColor", backgroundColor)("depth", depth);
+template <class V>
+void Camera::Describe(V& v) {
+    v.State("orthographicSize", orthographicSize)
+     .State("backgroundColor", backgroundColor)
+     .State("depth", depth);
 }
+ENGINE_FIELDS_OF(Camera)
 
 }  // namespace engine

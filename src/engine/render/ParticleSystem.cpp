@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -205,9 +205,14 @@ bool ParticleSystem::GetBounds(Bounds& out) const {
     return true;
 }
 
-void ParticleSystem::ListFields(Fields& f) const {
-    f("isPlaying", isPlaying())("isStopped", isStopped())("particleCount", particleCount())("emissionRate", emissionRate)(
-        "sortingOrder", sortingOrder);
+template <class V>
+void ParticleSystem::Describe(V& v) {
+    v.Show("isPlaying", [&] { return isPlaying(); })
+     .Show("isStopped", [&] { return isStopped(); })
+     .Show("particleCount", [&] { return particleCount(); })
+     .State("emissionRate", emissionRate)
+     .State("sortingOrder", sortingOrder);
 }
+ENGINE_FIELDS_OF(ParticleSystem)
 
 }  // namespace engine

@@ -95,7 +95,7 @@ public:
     void Update() override;
     void Draw(Graphics& g, const Camera& camera) override;
     bool GetBounds(Bounds& out) const override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     enum class State { Stopped, Playing, Stopping };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
@@ -41,8 +41,12 @@ bool ShapeRenderer::GetBounds(Bounds& out) const {
     return true;
 }
 
-void ShapeRenderer::ListFields(Fields& f) const {
-    f("sortingOrder", sortingOrder)("color", color)("shapes", int(shapes.size()));
+template <class V>
+void ShapeRenderer::Describe(V& v) {
+    v.State("sortingOrder", sortingOrder)
+     .State("color", color)
+     .Show("shapes", [&] { return int(shapes.size()); });
 }
+ENGINE_FIELDS_OF(ShapeRenderer)
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -52,8 +52,14 @@ bool SpriteRenderer::GetBounds(Bounds& out) const {
     return true;
 }
 
-void SpriteRenderer::ListFields(Fields& f) const {
-    f("sortingOrder", sortingOrder)("color", color)("size", size)("flipX", flipX)("flipY", flipY);
+template <class V>
+void SpriteRenderer::Describe(V& v) {
+    v.State("sortingOrder", sortingOrder)
+     .State("color", color)
+     .State("size", size)
+     .State("flipX", flipX)
+     .State("flipY", flipY);
 }
+ENGINE_FIELDS_OF(SpriteRenderer)
 
 }  // namespace engine

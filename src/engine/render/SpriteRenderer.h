@@ -19,7 +19,7 @@ public:
 
     void Draw(Graphics& g, const Camera& camera) override;
     bool GetBounds(Bounds& out) const override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

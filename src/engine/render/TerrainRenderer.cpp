@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -185,8 +185,13 @@ bool TerrainRenderer::GetBounds(Bounds& out) const {
     return true;
 }
 
-void TerrainRenderer::ListFields(Fields& f) const {
-    f("sortingOrder", sortingOrder)("points", int(points.size()))("bottomY", bottomY)("surfaceThickness", surfaceThickness);
+template <class V>
+void TerrainRenderer::Describe(V& v) {
+    v.State("sortingOrder", sortingOrder)
+     .Show("points", [&] { return int(points.size()); })
+     .State("bottomY", bottomY)
+     .State("surfaceThickness", surfaceThickness);
 }
+ENGINE_FIELDS_OF(TerrainRenderer)
 
 }  // namespace engine

@@ -28,7 +28,7 @@ public:
 
     void Draw(Graphics& g, const Camera& camera) override;
     bool GetBounds(Bounds& out) const override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     // Scratch, reused every frame.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 
@@ -55,8 +55,13 @@ bool WorldText::GetBounds(Bounds& out) const {
     return true;
 }
 
-void WorldText::ListFields(Fields& f) const {
-    f("text", text)("size", size)("sortingOrder", sortingOrder)("textColor", textColor);
+template <class V>
+void WorldText::Describe(V& v) {
+    v.State("text", text)
+     .State("size", size)
+     .State("sortingOrder", sortingOrder)
+     .State("textColor", textColor);
 }
+ENGINE_FIELDS_OF(WorldText)
 
 }  // namespace engine

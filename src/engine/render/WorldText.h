@@ -26,7 +26,7 @@ public:
     void Draw(Graphics& g, const Camera& camera) override;
     // Estimated from the character count (no font is needed to cull).
     bool GetBounds(Bounds& out) const override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
+#include "engine/core/FieldDescription.h"
 
-#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -13,9 +13,11 @@ void Button::OnPointerClick(const PointerEvent&) { Press(); }
 
 void Button::OnSubmit() { Press(); }
 
-void Button::ListFields(Fields& f) const {
-    Selectable::ListFields(f);
-    f("listeners", onClick.listenerCount());
+template <class V>
+void Button::Describe(V& v) {
+    Selectable::Describe(v);
+    v.Show("listeners", [&] { return onClick.listenerCount(); });
 }
+ENGINE_FIELDS_OF(Button)
 
 }  // namespace engine

@@ -20,7 +20,7 @@ public:
 
     void OnPointerClick(const PointerEvent& e) override;
     void OnSubmit() override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

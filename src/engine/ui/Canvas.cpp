@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIModule.h"
 
@@ -38,8 +38,12 @@ UIFrame Canvas::RootFrame() const {
     return f;
 }
 
-void Canvas::ListFields(Fields& f) const {
-    f("sortingOrder", sortingOrder)("scaleFactor", scaleFactor())("sizeInUnits", sizeInUnits());
+template <class V>
+void Canvas::Describe(V& v) {
+    v.State("sortingOrder", sortingOrder)
+     .Show("scaleFactor", [&] { return scaleFactor(); })
+     .Show("sizeInUnits", [&] { return sizeInUnits(); });
 }
+ENGINE_FIELDS_OF(Canvas)
 
 }  // namespace engine

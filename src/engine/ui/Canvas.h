@@ -34,7 +34,7 @@ public:
     // The frame of the canvas's own object: the whole screen.
     UIFrame RootFrame() const;
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector.h"
 
@@ -39,9 +39,13 @@ bool CanvasGroup::BlocksRaycasts(const GameObject& object) {
     return on;
 }
 
-void CanvasGroup::ListFields(Fields& f) const {
-    f("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts)(
-        "ignoreParentGroups", ignoreParentGroups);
+template <class V>
+void CanvasGroup::Describe(V& v) {
+    v.State("alpha", alpha)
+     .State("interactable", interactable)
+     .State("blocksRaycasts", blocksRaycasts)
+     .State("ignoreParentGroups", ignoreParentGroups);
 }
+ENGINE_FIELDS_OF(CanvasGroup)
 
 }  // namespace engine

@@ -25,7 +25,7 @@ public:
     static bool AllowsInteraction(const GameObject& object);
     static bool BlocksRaycasts(const GameObject& object);
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/ui/Graphic.h"
 
+
 #include <algorithm>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/render/Graphics.h"
 
 namespace engine {
@@ -26,8 +27,6 @@ Color Graphic::FinalColor(float groupAlpha) const {
     return c;
 }
 
-void Graphic::ListFields(Fields& f) const {
-    f("color", color)("raycastTarget", raycastTarget)("enabled", enabled());
-}
+ENGINE_FIELDS_OF(Graphic)
 
 }  // namespace engine

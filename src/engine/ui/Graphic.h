@@ -47,7 +47,17 @@ public:
     // The colour to draw with under groups of this opacity.
     Color FinalColor(float groupAlpha) const;
 
-    void ListFields(Fields& f) const override;
+
+public:
+    ENGINE_FIELDS
 };
+
+// A graphic's Describe starts with this one.
+template <class V>
+void Graphic::Describe(V& v) {
+    v.State("color", color)
+     .State("raycastTarget", raycastTarget)
+     .Show("enabled", [this] { return enabled(); });
+}
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/AffineMath.h"
 
@@ -178,10 +178,13 @@ bool Image::HitTest(Vec2 p, const UIRect& r) const {
     return dx * dx + dy * dy <= 1.f;
 }
 
-void Image::ListFields(Fields& f) const {
-    Graphic::ListFields(f);
-    f("shape", shape)("sprite", activeSprite().empty() ? std::string() : std::to_string(activeSprite().id()))(
-        "fillAmount", fillAmount);
+template <class V>
+void Image::Describe(V& v) {
+    Graphic::Describe(v);
+    v.State("shape", shape)
+     .Show("sprite", [&] { return activeSprite().empty() ? std::string() : std::to_string(activeSprite().id()); })
+     .State("fillAmount", fillAmount);
 }
+ENGINE_FIELDS_OF(Image)
 
 }  // namespace engine

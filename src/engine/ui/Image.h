@@ -46,7 +46,7 @@ public:
     // Circles take pointers only inside the ellipse, other shapes anywhere in the rectangle.
     bool HitTest(Vec2 local, const UIRect& rect) const override;
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     UIRect FilledRect(const UIRect& r) const;

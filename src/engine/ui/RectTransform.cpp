@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -117,10 +117,18 @@ UIRect RectTransform::CanvasBounds(const UIFrame& f) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void RectTransform::ListFields(Fields& f) const {
-    UIRect r = canvasRect();
-    f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
-        "sizeDelta", sizeDelta)("rect", std::vector<float>{r.x, r.y, r.width, r.height});
+template <class V>
+void RectTransform::Describe(V& v) {
+    v.State("anchorMin", anchorMin)
+     .State("anchorMax", anchorMax)
+     .State("pivot", pivot)
+     .State("anchoredPosition", anchoredPosition)
+     .State("sizeDelta", sizeDelta)
+     .Show("rect", [&] {
+         UIRect r = canvasRect();
+         return std::vector<float>{r.x, r.y, r.width, r.height};
+     });
 }
+ENGINE_FIELDS_OF(RectTransform)
 
 }  // namespace engine

@@ -69,7 +69,7 @@ public:
     // Axis-aligned bounds of a frame's rectangle in canvas units.
     static UIRect CanvasBounds(const UIFrame& frame);
 
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -159,16 +159,6 @@ void Selectable::OnDisable() {
     Refresh();
 }
 
-void Selectable::RemapReferences(const CloneMap& map) {
-    map.Remap(targetGraphic);
-    map.Remap(navigation.selectOnUp);
-    map.Remap(navigation.selectOnDown);
-    map.Remap(navigation.selectOnLeft);
-    map.Remap(navigation.selectOnRight);
-}
-
-void Selectable::ListFields(Fields& f) const {
-    f("interactable", interactable)("state", currentState())("navigation", navigation.mode);
-}
+ENGINE_FIELDS_OF(Selectable)
 
 }  // namespace engine

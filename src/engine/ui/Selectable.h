@@ -75,8 +75,7 @@ public:
     void OnLayout() override;
 
     void OnDisable() override;
-    void RemapReferences(const CloneMap& map) override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 protected:
     // Shows the state on the target graphic.
@@ -87,5 +86,18 @@ private:
     std::vector<int> inside_, down_;  // pointer ids
     bool selected_ = false;
 };
+
+// A derived control's Describe starts with this one.
+template <class V>
+void Selectable::Describe(V& v) {
+    v.State("interactable", interactable)
+     .Show("state", [this] { return currentState(); })
+     .State("navigation", navigation.mode)
+     .Hidden("targetGraphic", targetGraphic)
+     .Hidden("selectOnUp", navigation.selectOnUp)
+     .Hidden("selectOnDown", navigation.selectOnDown)
+     .Hidden("selectOnLeft", navigation.selectOnLeft)
+     .Hidden("selectOnRight", navigation.selectOnRight);
+}
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/AffineMath.h"
 #include "engine/ui/Canvas.h"
@@ -113,15 +113,16 @@ void Slider::OnLayout() {
     UpdateVisuals();
 }
 
-void Slider::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(fillRect);
-    map.Remap(handleRect);
+template <class V>
+void Slider::Describe(V& v) {
+    Selectable::Describe(v);
+    v.State("minValue", min_)
+     .State("maxValue", max_)
+     .State("value", value_)
+     .Show("displayedValue", [&] { return displayedValue(); })
+     .Hidden("fillRect", fillRect)
+     .Hidden("handleRect", handleRect);
 }
-
-void Slider::ListFields(Fields& f) const {
-    Selectable::ListFields(f);
-    f("minValue", min_)("maxValue", max_)("value", value_)("displayedValue", displayedValue());
-}
+ENGINE_FIELDS_OF(Slider)
 
 }  // namespace engine

@@ -42,8 +42,7 @@ public:
     void OnDrag(const PointerEvent& e) override;
     void OnMove(MoveDirection direction) override;
     void OnLayout() override;
-    void RemapReferences(const CloneMap& map) override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
     // Places the fill and handle for the current value (done on every change and layout).
     void UpdateVisuals();

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/AffineMath.h"
 
@@ -52,9 +52,14 @@ void Text::Draw(const UIDrawContext& ctx) {
     g.DrawText(text, box, style);
 }
 
-void Text::ListFields(Fields& f) const {
-    Graphic::ListFields(f);
-    f("text", text)("fontSize", fontSize)("bold", bold)("alignment", alignment);
+template <class V>
+void Text::Describe(V& v) {
+    Graphic::Describe(v);
+    v.State("text", text)
+     .State("fontSize", fontSize)
+     .State("bold", bold)
+     .State("alignment", alignment);
 }
+ENGINE_FIELDS_OF(Text)
 
 }  // namespace engine

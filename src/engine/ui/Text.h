@@ -35,7 +35,7 @@ public:
     Color shadowColor = Color(0, 0, 0, 0.5f);
 
     void Draw(const UIDrawContext& ctx) override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 };
 
 }  // namespace engine

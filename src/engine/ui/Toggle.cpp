@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
+#include "engine/core/FieldDescription.h"
 
-#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -34,14 +34,12 @@ void Toggle::OnLayout() {
     ShowMark();
 }
 
-void Toggle::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(graphic);
+template <class V>
+void Toggle::Describe(V& v) {
+    Selectable::Describe(v);
+    v.State("isOn", isOn_)
+     .Hidden("graphic", graphic);
 }
-
-void Toggle::ListFields(Fields& f) const {
-    Selectable::ListFields(f);
-    f("isOn", isOn_);
-}
+ENGINE_FIELDS_OF(Toggle)
 
 }  // namespace engine

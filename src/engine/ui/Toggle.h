@@ -26,8 +26,7 @@ public:
     void OnPointerClick(const PointerEvent& e) override;
     void OnSubmit() override;
     void OnLayout() override;
-    void RemapReferences(const CloneMap& map) override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     void InternalToggle();

@@ -58,7 +58,8 @@ void Probe::Describe(V& v) {
      .Setting("tune", ByName(tune, "tune", FindTune))
      .State("hits", hits)
      .Hidden("owner", owner)
-     .Show("double", [&] { return count * 2; });
+     .Show("double", [&] { return count * 2; })
+     .Show("word", [&] { return on ? "on" : "off"; });
 }
 ENGINE_FIELDS_OF(Probe)
 
@@ -142,6 +143,7 @@ TEST(FieldDescription, DumpListsSettingsStateAndComputedValuesButNotHiddenFields
     p.ListFields(f);
     EXPECT_EQ(j["count"], 3);
     EXPECT_EQ(j["double"], 6);
+    EXPECT_EQ(j["word"], "off");  // a text, not its first letter's code
     EXPECT_EQ(j["target"], "Arm");
     EXPECT_EQ(j["tune"], nullptr);
     p.tune = FindTune("tune");
