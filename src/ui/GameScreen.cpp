@@ -269,20 +269,56 @@ void GameScreen::FixedUpdate() {
     }
 }
 
-// Where every car of the race is, for the log of a scripted or recorded run.
+namespace {
+
+// Where a component comes in a depth-first walk of the scene (roots in order; on each object its
+// components, then its children): the places of the root and of each object below it among
+// their siblings, counted from 1, then 0 and the component's place on its object. Empty when
+// the object is not in the scene.
+std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& scene) {
+    std::vector<size_t> place;
+    const auto& parts = c.gameObject().components();
+    const auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.get() == &c; });
+    place.push_back(size_t(part - parts.begin()));
+    place.push_back(0);
+    const engine::GameObject* o = &c.gameObject();
+    for (; o->parent(); o = o->parent()) {
+        const engine::GameObject* parent = o->parent();
+        size_t i = 0;
+        while (i < parent->childCount() && parent->GetChild(i) != o) ++i;
+        place.push_back(i + 1);
+    }
+    const auto& roots = scene.roots();
+    const auto root = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == o; });
+    if (root == roots.end()) return {};
+    place.push_back(size_t(root - roots.begin()) + 1);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+}  // namespace
+
+// Where every car of the race is, for the log of a scripted or recorded run: the cars of the
+// active scene, then of the persistent one, each in the order of a walk through its scene.
 void GameScreen::EmitProgress() const {
-    nlohmann::json cars = nlohmann::json::array();
     auto& scenes = engine::Application::Get().scenes();
-    for (engine::Scene* scene : {scenes.activeScene(), &scenes.persistentScene()}) {
-        if (!scene) continue;
-        for (const auto& root : scene->roots()) {
-            for (CarController* car : root->GetComponentsInChildren<CarController>()) {
-                const engine::GameObject* body = car->car_body ? &car->car_body->gameObject() : &car->gameObject();
-                const float x = body->transform.position().x;
-                cars.push_back({{"slot", car->botNr}, {"x", std::round(x * 100.f) / 100.f}});
+    std::vector<const engine::Scene*> walked;
+    if (scenes.activeScene() && scenes.activeScene() != &scenes.persistentScene()) walked.push_back(scenes.activeScene());
+    walked.push_back(&scenes.persistentScene());
+    std::vector<std::pair<std::vector<size_t>, const CarController*>> found;
+    for (const CarController* car : CarController::Instances())
+        for (size_t k = 0; car->attached() && k < walked.size(); ++k)
+            if (auto place = WalkPlace(*car, *walked[k]); !place.empty()) {
+                place.insert(place.begin(), k);
+                found.emplace_back(std::move(place), car);
+                break;
             }
-        }
-        if (scene == &scenes.persistentScene()) break;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    nlohmann::json cars = nlohmann::json::array();
+    for (const auto& [place, car] : found) {
+        const engine::GameObject* body = car->car_body ? &car->car_body->gameObject() : &car->gameObject();
+        const float x = body->transform.position().x;
+        cars.push_back({{"slot", car->botNr}, {"x", std::round(x * 100.f) / 100.f}});
     }
     engine::EventLog::Emit(events::Progress, {{"cars", cars}});
 }

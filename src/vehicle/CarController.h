@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Listed.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/WheelJoint2D.h"
 #include "state/GameTypes.h"
 
-class CarController : public engine::ComponentOf<CarController, engine::Behaviour> {
+// Listed: every controller of this thread (in scenes or templates) is in Instances().
+class CarController : public engine::ComponentOf<CarController, engine::Behaviour>, public engine::Listed<CarController> {
 public:
     ENGINE_COMPONENT(CarController)
 

@@ -25,6 +25,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }  // has an object (gameObject() may be used)
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);

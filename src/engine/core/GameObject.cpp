@@ -62,6 +62,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     GameObject* c = child.get();
     c->parent_ = this;
     c->scene_ = nullptr;
+    c->transform.ParentChanged();
     children_.push_back(std::move(child));
     if (live_) c->SetLive(scene(), true);
     return c;
@@ -73,6 +74,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
     auto out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
+    out->transform.ParentChanged();
     return out;
 }
 
@@ -95,6 +97,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         scene_ = sc;
         sc->roots_.push_back(std::move(self));
     }
+    transform.ParentChanged();
     if (worldPositionStays) transform.SetPositionAndRotation(wp, wr);
     if (wasActive != activeInHierarchy()) RefreshRunning();
 }

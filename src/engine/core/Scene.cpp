@@ -19,6 +19,7 @@ GameObject* Scene::Add(std::unique_ptr<GameObject> object) {
     GameObject* o = object.get();
     o->parent_ = nullptr;
     o->scene_ = this;
+    o->transform.ParentChanged();
     roots_.push_back(std::move(object));
     if (loaded_) o->SetLive(this, true);
     return o;

@@ -9,9 +9,26 @@ Transform* Transform::parent() const {
     return p ? &p->transform : nullptr;
 }
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Transform::SetLocalRotation(float degrees) { localRotation_ = Repeat360(degrees); }
-void Transform::SetLocalScale(Vec2 s) { localScale_ = s; }
+namespace {
+thread_local uint64_t tWatchedChanges = 0;
+}  // namespace
+
+uint64_t Transform::WatchedChanges() { return tWatchedChanges; }
+void Transform::CountChange() { ++tWatchedChanges; }
+
+void Transform::SetLocalPosition(Vec3 p) {
+    if (watched_ && !(p == localPosition_)) CountChange();
+    localPosition_ = p;
+}
+void Transform::SetLocalRotation(float degrees) {
+    const float r = Repeat360(degrees);
+    if (watched_ && !(r == localRotation_)) CountChange();
+    localRotation_ = r;
+}
+void Transform::SetLocalScale(Vec2 s) {
+    if (watched_ && !(s == localScale_)) CountChange();
+    localScale_ = s;
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -22,9 +39,9 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 w) {
     const Transform* p = parent();
-    if (!p) { localPosition_ = w; return; }
+    if (!p) return SetLocalPosition(w);
     Vec2 l = p->InverseTransformPoint(w.xy());
-    localPosition_ = {l.x, l.y, w.z - p->position().z};
+    SetLocalPosition({l.x, l.y, w.z - p->position().z});
 }
 
 float Transform::rotation() const {
@@ -65,6 +82,7 @@ Vec2 Transform::InverseTransformPoint(Vec2 w) const {
 Vec2 Transform::TransformDirection(Vec2 l) const { return l.Rotated(rotation()); }
 
 void Transform::CopyLocalFrom(const Transform& o) {
+    if (watched_) CountChange();
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
     localScale_ = o.localScale_;

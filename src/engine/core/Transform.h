@@ -2,6 +2,8 @@
 // parent, with the world-space views derived from the parent chain.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Vector.h"
 
 namespace engine {
@@ -45,11 +47,23 @@ public:
     // Copies the local pose of another transform (used when cloning).
     void CopyLocalFrom(const Transform& o);
 
+    // A watched transform counts every change of its local pose, and of its parent, in a counter
+    // of this thread: whoever watches many transforms sees at once that none of them moved. The
+    // mark lasts as long as the transform.
+    void MarkWatched() const { watched_ = true; }
+    static uint64_t WatchedChanges();
+    void ParentChanged() {
+        if (watched_) CountChange();
+    }
+
 private:
+    static void CountChange();
+
     GameObject* owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
+    mutable bool watched_ = false;
 };
 
 }  // namespace engine

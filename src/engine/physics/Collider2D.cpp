@@ -121,7 +121,7 @@ void Collider2D::Attach() {
         if (!live_.fixtures.empty()) rb->ApplyMass();
     }
     if (live_.ownBody) {
-        live_.watch.Capture(go);
+        live_.watch.Capture(go, true);
         live_.builtScale = frame.scale;
     }
 }
@@ -155,7 +155,7 @@ void Collider2D::SyncOwnBody() {
     }
     Vec2 p = t.position().xy();
     float r = t.rotation();
-    live_.watch.Capture(go);
+    live_.watch.Capture(go, true);
     if (!IsFinite(p) || !std::isfinite(r)) {
         Log::Warning("physics: ", go.name, ": the object was moved to a non-finite pose; its collider stays");
         return;

@@ -173,7 +173,10 @@ void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
     orderDirty_ = true;
 }
 void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) { EraseOne(bodies_, rb); }
-void PhysicsWorld::RegisterCollider(Collider2D* c) { colliders_.push_back(c); }
+void PhysicsWorld::RegisterCollider(Collider2D* c) {
+    colliders_.push_back(c);
+    collidersDirty_ = true;
+}
 void PhysicsWorld::UnregisterCollider(Collider2D* c) { EraseOne(colliders_, c); }
 void PhysicsWorld::RegisterJoint(WheelJoint2D* j) {
     joints_.push_back(j);
@@ -224,8 +227,12 @@ void PhysicsWorld::PrepareStep(long frame) {
         rb->SyncFromTransform();
         rb->BeginStep(frame);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
+    if (collidersDirty_ || Transform::WatchedChanges() != watchedChangesSeen_) {
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
+        collidersDirty_ = false;
+        watchedChangesSeen_ = Transform::WatchedChanges();
+    }
 }
 
 void PhysicsWorld::WritePoses() {

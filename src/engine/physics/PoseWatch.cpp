@@ -4,10 +4,12 @@
 
 namespace engine {
 
-void PoseWatch::Capture(const GameObject& object) {
+void PoseWatch::Capture(const GameObject& object, bool markWatched) {
     chain_.clear();
-    for (const GameObject* o = &object; o; o = o->parent())
+    for (const GameObject* o = &object; o; o = o->parent()) {
         chain_.push_back({o, o->transform.localPosition(), o->transform.localRotation(), o->transform.localScale()});
+        if (markWatched) o->transform.MarkWatched();
+    }
 }
 
 bool PoseWatch::Changed(const GameObject& object) const {

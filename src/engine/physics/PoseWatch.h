@@ -12,7 +12,9 @@ class GameObject;
 
 class PoseWatch {
 public:
-    void Capture(const GameObject& object);
+    // markWatched: also marks each transform of the chain watched (see Transform::MarkWatched), so
+    // that Transform::WatchedChanges() counts whatever could make Changed() true.
+    void Capture(const GameObject& object, bool markWatched = false);
     bool Changed(const GameObject& object) const;
     void Clear() { chain_.clear(); }
 
