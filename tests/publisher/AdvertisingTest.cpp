@@ -140,9 +140,10 @@ TEST_F(Ads, BannerShowsOnlyWhenAskedAndTheLiftMakesRoom) {
     EXPECT_FALSE(ads->bannerView->onScreen());
 }
 
-// The garage, mode and controls screens keep every button on screen and above the banner at 16:9
-// and 4:3 (at 4:3 the banner is 90 pixels high and used to hide the RACE! buttons; the controls
-// table was wider than a 4:3 window), and a tap still reaches them.
+// The title, garage, mode and controls screens keep every button on screen, above the banner and
+// clear of the others at 16:9 and 4:3 (at 4:3 the banner is 90 pixels high: it hid the RACE!
+// buttons, and the title's lifted bottom row rose into its middle row; the controls table was
+// wider than a 4:3 window), and a tap still reaches them.
 TEST_F(Ads, MenuButtonsStayAboveTheBanner) {
     const struct {
         int width, height;
@@ -154,24 +155,33 @@ TEST_F(Ads, MenuButtonsStayAboveTheBanner) {
         ASSERT_TRUE(ads->bannerView->onScreen());
         const float banner = float(ads->GetSmartBannerHeight());  // canvas units, from the bottom
         const float width = 600.f * float(size.width) / float(size.height);
-        for (const char* name : {screen::Garage, screen::GameMode, screen::Controls}) {
+        for (const char* name : {screen::Title, screen::Garage, screen::GameMode, screen::Controls}) {
             SCOPED_TRACE(name);
             game->gc()->ShowScreen(name, true);
             game->Step(2);
             engine::GameObject* s = game->Screen(name);
             std::vector<engine::Button*> buttons = s->GetComponentsInChildren<engine::Button>();
             ASSERT_FALSE(buttons.empty());
+            std::vector<std::pair<std::string, engine::UIRect>> shown;
             for (engine::Button* b : buttons) {
                 if (!b->gameObject().activeInHierarchy()) continue;
                 engine::UIRect r = b->gameObject().GetComponent<engine::RectTransform>()->canvasRect();
                 EXPECT_GE(r.yMin(), banner) << b->gameObject().name;
                 EXPECT_GE(r.xMin(), 0.f) << b->gameObject().name;
                 EXPECT_LE(r.xMax(), width) << b->gameObject().name;
+                for (auto& [other, o] : shown) {
+                    const bool apart = r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
+                                       o.yMax() <= r.yMin();
+                    EXPECT_TRUE(apart) << b->gameObject().name << " overlaps " << other;
+                }
+                shown.emplace_back(b->gameObject().name, r);
             }
             // Without the banner the screen is at its full size again.
             ads->hideBanner();
             game->Step();
-            EXPECT_FLOAT_EQ(s->FindDeep("BannerFit")->transform.localScale().x, 1.f);
+            engine::GameObject* fit = s->FindDeep("BannerFit");
+            EXPECT_TRUE(fit);
+            if (fit) EXPECT_FLOAT_EQ(fit->transform.localScale().x, 1.f);
             ads->showBanner();
             game->Step();
         }

@@ -20,7 +20,7 @@ namespace screens {
 
 GameObject* BuildTitleScreen(GameObject* canvas) {
     GameObject* s = L::Screen(canvas, screen::Title);
-    L::Scenery(s);
+    const std::size_t content = L::Scenery(s);
     L::Logo(s, {0.5f, 1.f}, {0, -40});
 
     // The main choices, centred so they fit 4:3 as well as 16:9.
@@ -41,7 +41,7 @@ GameObject* BuildTitleScreen(GameObject* canvas) {
     L::RoundButton(s, command::Exit, "X", "", {1.f, 1.f}, {-48, -48}, Style::Danger, 56)
         ->AddComponent<MouseOverHandler>();
     BuildSoundSwitches(s, {0.f, 1.f}, {22, -20});
-    BuildPromotions(s);
+    BuildPromotions(s, content);
     return s;
 }
 

@@ -141,8 +141,11 @@ void LiftBottomRow(GameObject* screen) {
 
 }  // namespace
 
-void BuildPromotions(GameObject* screen) {
+void BuildPromotions(GameObject* screen, std::size_t firstContent) {
     LiftBottomRow(screen);
+    // Everything but the lifted row (the last child now), which would otherwise rise into the
+    // middle buttons of a 4:3 window.
+    ScreenLayout::FitAboveBanner(screen, firstContent, screen->childCount() - 1);
     BuildSmallStrip(screen);
     BuildBigPanel(screen);
 }

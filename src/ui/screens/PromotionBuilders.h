@@ -2,12 +2,16 @@
 // strip of small promotions in the top-left corner, both hidden until the feed has pictures.
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 class GameObject;
 }
 
 namespace screens {
 
-void BuildPromotions(engine::GameObject* screen);
+// The screen's content starts at child `firstContent` (after its scenery): its bottom row of
+// buttons rises above the banner, the rest shrinks above it, the promotions stay at the edges.
+void BuildPromotions(engine::GameObject* screen, std::size_t firstContent);
 
 }  // namespace screens

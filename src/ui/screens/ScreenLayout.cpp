@@ -209,9 +209,10 @@ std::size_t ScreenLayout::Scenery(GameObject* screen) {
     return screen->childCount();
 }
 
-GameObject* ScreenLayout::FitAboveBanner(GameObject* screen, std::size_t firstContent) {
+GameObject* ScreenLayout::FitAboveBanner(GameObject* screen, std::size_t firstContent, std::size_t endContent) {
     std::vector<GameObject*> content;
-    for (std::size_t i = firstContent; i < screen->childCount(); ++i) content.push_back(screen->GetChild(i));
+    for (std::size_t i = firstContent; i < std::min(endContent, screen->childCount()); ++i)
+        content.push_back(screen->GetChild(i));
     GameObject* fit = Node(screen, "BannerFit");
     for (GameObject* c : content) c->SetParent(fit, false);
     fit->AddComponent<BannerFit>();

@@ -3,6 +3,7 @@
 // a command), so every screen shares one look and one set of measures.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,11 @@ public:
     // The sky and rolling hills behind every menu. Returns the screen's child count after them:
     // where its content starts.
     static std::size_t Scenery(engine::GameObject* screen);
-    // Moves the screen's children from `firstContent` on into one full-screen node that shrinks
-    // above the advertising banner while it shows (the scenery stays full size behind it).
-    static engine::GameObject* FitAboveBanner(engine::GameObject* screen, std::size_t firstContent);
+    // Moves the screen's children from `firstContent` on (up to `endContent`, default all) into
+    // one full-screen node that shrinks above the advertising banner while it shows (the scenery
+    // stays full size behind it).
+    static engine::GameObject* FitAboveBanner(engine::GameObject* screen, std::size_t firstContent,
+                                              std::size_t endContent = SIZE_MAX);
     // A screen's title ribbon at the top centre.
     static void Header(engine::GameObject* screen, const std::string& title);
     // The dimmed backdrop and centre panel of the pause and result screens; returns the panel.
