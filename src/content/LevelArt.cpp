@@ -1,5 +1,6 @@
 #include "content/LevelArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -62,6 +63,33 @@ std::vector<Shape> LevelArt::Ramp(Vec2 a, Vec2 b, Vec2 c, Color color) {
         s.push_back(Shape::Polyline({top, {top.x, a.y + (c.y - a.y) * t}}, 0.05f, dark));
     }
     s.push_back(Shape::Polyline({a + (b - a) * 0.5f, c}, 0.08f, dark));
+    return s;
+}
+
+std::vector<Shape> LevelArt::Bridge(const std::vector<Vec2>& deck, Color wood) {
+    std::vector<Shape> s;
+    if (deck.size() < 2) return s;
+    const Color dark = Color::Lerp(wood, Color::Black(), 0.45f), rope = Color::Lerp(wood, Color::Black(), 0.65f);
+    const float postHeight = 1.4f, thickness = 0.22f;
+    const Vec2 a = deck.front(), b = deck.back();
+    // The hand rope hangs a little lower than the deck between the post tops, with hangers.
+    std::vector<Vec2> line;
+    for (size_t i = 0; i < deck.size(); ++i) {
+        float f = float(i) / float(deck.size() - 1);
+        Vec2 top = a + (b - a) * f + Vec2{0, postHeight};
+        float dip = (a.y + (b.y - a.y) * f) - deck[i].y;  // how far the deck hangs here
+        line.push_back({deck[i].x, top.y - 1.15f * dip});
+        if (i % 4 == 2) s.push_back(Shape::Polyline({deck[i], line.back()}, 0.04f, rope));
+    }
+    s.push_back(Shape::Polyline(line, 0.07f, rope));
+    for (size_t i = 0; i + 1 < deck.size(); ++i) {
+        Vec2 p = deck[i], q = deck[i + 1];
+        Vec2 d = (q - p) * (1.f / std::max((q - p).Length(), 1e-4f));
+        Vec2 in = d * 0.03f, down{d.y * thickness, -d.x * thickness};
+        s.push_back(Shape::Polygon({p + in, p + in + down, q - in + down, q - in}, wood).WithOutline(dark, 0.03f));
+    }
+    for (Vec2 p : {a, b})
+        s.push_back(Shape::Rectangle(p + Vec2{0, postHeight / 2 - 0.3f}, {0.22f, postHeight + 0.6f}, dark));
     return s;
 }
 

@@ -21,6 +21,9 @@ public:
     static std::vector<engine::Shape> StartPost();
     // A wedge from its foot a over its lip b down to c under the lip.
     static std::vector<engine::Shape> Ramp(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color color);
+    // A plank bridge along its deck (points from its start, 0.5 m or less apart): planks with
+    // narrow gaps, a post at each end and a hand rope hanging between them.
+    static std::vector<engine::Shape> Bridge(const std::vector<engine::Vec2>& deck, engine::Color wood);
     // One tile of a hill layer, centred on x = 0. Its ridge repeats every tileWidth - 0.5 m,
     // the distance at which the scrolling places the second tile, so the seam does not show.
     static engine::Shape HillTile(const HillLayerData& layer);

@@ -15,4 +15,9 @@ float LevelData::GroundY(float x) const {
     return a.y + (b.y - a.y) * t;
 }
 
+float BridgeData::DeckY(float u, float endRise) const {
+    float f = length > 0 ? std::clamp(u / length, 0.f, 1.f) : 0.f;
+    return endRise * f - 4 * sag * f * (1 - f);
+}
+
 }  // namespace content

@@ -16,6 +16,17 @@ struct RampData {
     float height = 0;  // lip above the foot, m
 };
 
+// A plank bridge over a pit: its deck joins the ground line at x and at x + length and hangs
+// `sag` lower in the middle.
+struct BridgeData {
+    float x = 0;       // m
+    float length = 0;  // m
+    float sag = 0;     // m
+
+    // The deck's height at u metres from its start, relative to the ground at its start.
+    float DeckY(float u, float endRise) const;
+};
+
 struct DeathZoneData {
     engine::Vec2 position;  // lower-left corner, m
     engine::Vec2 size;      // m
@@ -48,6 +59,7 @@ struct LevelData {
     std::vector<engine::Vec2> terrain;
     float terrainBottom = 0;    // ground fill goes down to here
     std::vector<RampData> ramps;
+    std::vector<BridgeData> bridges;
     std::vector<DeathZoneData> deathZones;
     std::vector<CoinData> coins;  // runs already laid out along the ground
 

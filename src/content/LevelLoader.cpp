@@ -100,6 +100,26 @@ void LevelLoader::BuildRamps(const LevelData& level, engine::Scene& scene) {
     }
 }
 
+void LevelLoader::BuildBridges(const LevelData& level, engine::Scene& scene) {
+    for (size_t i = 0; i < level.bridges.size(); ++i) {
+        const BridgeData& b = level.bridges[i];
+        GameObject* o = scene.CreateObject("Bridge" + std::to_string(i + 1));
+        o->layer = Layers::Ground;
+        const float startY = level.GroundY(b.x), rise = level.GroundY(b.x + b.length) - startY;
+        o->transform.SetPosition({b.x, startY});
+        std::vector<Vec2> deck;
+        int n = std::max(2, int(std::ceil(b.length / 0.5f)));
+        for (int k = 0; k <= n; ++k) {
+            float u = b.length * k / n;
+            deck.push_back({u, b.DeckY(u, rise)});
+        }
+        auto& chain = o->AddComponent<engine::ChainCollider2D>();
+        chain.points = deck;
+        chain.friction = kGroundFriction;
+        AddArt(*o, LevelArt::Bridge(deck, level.art.ramp), kRampOrder);
+    }
+}
+
 void LevelLoader::BuildStartAndFinish(const LevelData& level, engine::Scene& scene) {
     GameObject* start = scene.CreateObject("StartPosition");
     start->transform.SetPosition(Vec3{level.start});
@@ -218,6 +238,7 @@ bool LevelLoader::Build(const LevelData& level, engine::Scene& scene, BuildRepor
     size_t before = report.errors.size();
     BuildGround(level, scene);
     BuildRamps(level, scene);
+    BuildBridges(level, scene);
     BuildStartAndFinish(level, scene);
     BuildDeathZones(level, scene);
     BuildCoins(level, scene, report);

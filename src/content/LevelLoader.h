@@ -39,6 +39,7 @@ public:
 private:
     static void BuildGround(const LevelData& level, engine::Scene& scene);
     static void BuildRamps(const LevelData& level, engine::Scene& scene);
+    static void BuildBridges(const LevelData& level, engine::Scene& scene);
     static void BuildStartAndFinish(const LevelData& level, engine::Scene& scene);
     static void BuildDeathZones(const LevelData& level, engine::Scene& scene);
     static void BuildCoins(const LevelData& level, engine::Scene& scene, BuildReport& report);

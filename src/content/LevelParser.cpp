@@ -49,6 +49,19 @@ void ReadTerrain(FieldReader& r, const nlohmann::json& j, LevelData& level) {
     }
 }
 
+// Each entry of an optional list of level objects, with its field path; a list longer than
+// `max` is one error and none of its entries is read.
+template <class Each>
+void ForEachEntry(FieldReader& r, const nlohmann::json& j, const char* key, size_t max, Each each) {
+    const nlohmann::json* list = r.Array(j, "", key, true);
+    if (!list) return;
+    if (list->size() > max) {
+        r.Error(key, std::to_string(list->size()) + " entries (at most " + std::to_string(max) + ")");
+        return;
+    }
+    for (size_t i = 0; i < list->size(); ++i) each((*list)[i], FieldReader::Index(key, i));
+}
+
 // Coins closer than their size overlap: stacked coins swamp the physics' contact pairs.
 void CheckCoinGaps(FieldReader& r, const LevelData& level) {
     std::vector<size_t> order(level.coins.size());
@@ -180,43 +193,33 @@ std::optional<LevelData> LevelParser::Parse(const std::string& text, const std::
         else if (level.finishX >= maxX) r.Error("finishX", "beyond the end of the ground line");
     }
 
-    const nlohmann::json* ramps = r.Array(j, "", "ramps", true);
-    if (ramps && ramps->size() > kMaxRamps) {
-        r.Error("ramps", std::to_string(ramps->size()) + " ramps (at most " + std::to_string(kMaxRamps) + ")");
-        ramps = nullptr;
-    }
-    if (ramps) {
-        for (size_t i = 0; i < ramps->size(); ++i) {
-            const nlohmann::json& e = (*ramps)[i];
-            std::string path = FieldReader::Index("ramps", i);
-            RampData d;
-            d.x = float(r.Number(e, path, "x"));
-            d.length = float(r.Number(e, path, "length", std::nullopt, 0.2, 200));
-            d.height = float(r.Number(e, path, "height", std::nullopt, 0.05, 50));
-            if (terrainOk && (d.x <= minX || d.x + d.length >= maxX)) r.Error(path, "outside the ground line");
-            level.ramps.push_back(d);
-        }
-    }
-    const nlohmann::json* zones = r.Array(j, "", "deathZones", true);
-    if (zones && zones->size() > kMaxDeathZones) {
-        r.Error("deathZones",
-                std::to_string(zones->size()) + " zones (at most " + std::to_string(kMaxDeathZones) + ")");
-        zones = nullptr;
-    }
-    if (zones) {
-        for (size_t i = 0; i < zones->size(); ++i) {
-            const nlohmann::json& e = (*zones)[i];
-            std::string path = FieldReader::Index("deathZones", i);
-            DeathZoneData d;
-            d.position = {float(r.Number(e, path, "x")), float(r.Number(e, path, "y"))};
-            d.size = {float(r.Number(e, path, "width", std::nullopt, 0.05, 10000)),
-                      float(r.Number(e, path, "height", std::nullopt, 0.05, 10000))};
-            d.kind = r.String(e, path, "kind", "pit");
-            if (d.kind != "pit" && d.kind != "water" && d.kind != "lava")
-                r.Error(FieldReader::Join(path, "kind"), "\"" + d.kind + "\" is not pit, water or lava");
-            level.deathZones.push_back(d);
-        }
-    }
+    ForEachEntry(r, j, "ramps", kMaxRamps, [&](const nlohmann::json& e, const std::string& path) {
+        RampData d;
+        d.x = float(r.Number(e, path, "x"));
+        d.length = float(r.Number(e, path, "length", std::nullopt, 0.2, 200));
+        d.height = float(r.Number(e, path, "height", std::nullopt, 0.05, 50));
+        if (terrainOk && (d.x <= minX || d.x + d.length >= maxX)) r.Error(path, "outside the ground line");
+        level.ramps.push_back(d);
+    });
+    ForEachEntry(r, j, "bridges", kMaxBridges, [&](const nlohmann::json& e, const std::string& path) {
+        BridgeData d;
+        d.x = float(r.Number(e, path, "x"));
+        d.length = float(r.Number(e, path, "length", std::nullopt, 2, 200));
+        d.sag = float(r.Number(e, path, "sag", 0.0, 0, 10));
+        if (d.sag > d.length / 4) r.Error(FieldReader::Join(path, "sag"), "more than a quarter of the length");
+        if (terrainOk && (d.x <= minX || d.x + d.length >= maxX)) r.Error(path, "outside the ground line");
+        level.bridges.push_back(d);
+    });
+    ForEachEntry(r, j, "deathZones", kMaxDeathZones, [&](const nlohmann::json& e, const std::string& path) {
+        DeathZoneData d;
+        d.position = {float(r.Number(e, path, "x")), float(r.Number(e, path, "y"))};
+        d.size = {float(r.Number(e, path, "width", std::nullopt, 0.05, 10000)),
+                  float(r.Number(e, path, "height", std::nullopt, 0.05, 10000))};
+        d.kind = r.String(e, path, "kind", "pit");
+        if (d.kind != "pit" && d.kind != "water" && d.kind != "lava")
+            r.Error(FieldReader::Join(path, "kind"), "\"" + d.kind + "\" is not pit, water or lava");
+        level.deathZones.push_back(d);
+    });
     if (terrainOk) ReadCoins(r, j, level);
 
     if (const nlohmann::json* cam = r.Object(j, "", "camera", true)) {

@@ -22,6 +22,7 @@ public:
     static constexpr size_t kMaxCoins = 2000;
     static constexpr float kMinCoinGap = 0.8f;  // between coin centres: coins never overlap
     static constexpr size_t kMaxRamps = 500;
+    static constexpr size_t kMaxBridges = 500;
     static constexpr size_t kMaxDeathZones = 500;
 
     // expectedLevel > 0: the file's "level" must be that number.

@@ -75,7 +75,15 @@ TEST(ContentFiles, LevelsGrowLongerAndStayWithinTerrainLimits) {
         if (n <= 4) {
             EXPECT_TRUE(l.deathZones.empty());
         }
-        for (auto& d : l.deathZones) EXPECT_LE(d.size.x, 4 + 8 * (n - 5) / 25.f + 0.01f);
+        // A pit the cars jump stays within what the slowest bot clears; a bridge covers wider ones.
+        for (auto& d : l.deathZones) {
+            bool bridged = std::any_of(l.bridges.begin(), l.bridges.end(), [&](auto& b) {
+                return b.x <= d.position.x && b.x + b.length >= d.position.x + d.size.x;
+            });
+            if (!bridged) {
+                EXPECT_LE(d.size.x, 4 + 8 * (n - 5) / 25.f + 0.01f);
+            }
+        }
         EXPECT_FALSE(l.coins.empty());
     }
     EXPECT_GE(Level(1).finishX, 350.f);

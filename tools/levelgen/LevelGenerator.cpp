@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kGravity = 9.81;
+// Bends the generator sets itself: a crest no tighter than this keeps the belly off the ground,
+// a hollow no tighter than that leaves no notch a wheel could wedge in.
+constexpr double kCrestRadius = 3.5;
+constexpr double kHollowRadius = 1.5;
+constexpr double kMaxClimb = 33;  // steepest sustained climb the cars take from low speed
 double Rad(double deg) { return deg * kPi / 180.0; }
+double Deg(double rad) { return rad * 180.0 / kPi; }
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 // Own generator and conversions, so every standard library makes the same levels.
@@ -48,36 +55,83 @@ struct Theme {
     const char* ramp;
     const char* deathKind;  // what fills the pits
     const char* deathColor;
+    const char* late;       // the light the theme's later levels drift towards
+    double surfaceWidth;    // the surface strip: thin sand or rock, thick snow
+    // How often each kind of ground comes up, in the order of Ground.
+    double weight[kGroundKinds];
 };
 
+//                                      roll climb bumps kick crest steps pit rough long bridge
 const Theme kThemes[6] = {
     {"Green Meadow", "#4f9fe0", "#cdebfa", {"#a9cfb4", "#76b36f", "#4f9447"}, {"#c5e0cb", "#5e9a58", "#3b7634"},
-     "#7a5531", "#3e2a17", "#5cb83c", "#b07a45", "water", "#3d7fd6"},
+     "#7a5531", "#3e2a17", "#5cb83c", "#b07a45", "water", "#3d7fd6", "#f2b880", 0.45,
+     {3.0, 2.0, 2.0, 1.5, 1.5, 1.0, 1.5, 0.0, 0.0, 0.0}},
     {"Sand Dunes", "#f0a55a", "#fde6b0", {"#efcf9c", "#dca964", "#c38944"}, {"#f6dfb7", "#c8924f", "#a46f31"},
-     "#c58b4a", "#7a4f24", "#e6c27a", "#8a5a32", "pit", "#2a1a0e"},
+     "#c58b4a", "#7a4f24", "#e6c27a", "#8a5a32", "pit", "#2a1a0e", "#e0704a", 0.3,
+     {2.5, 1.5, 0.5, 1.0, 3.0, 0.5, 1.5, 1.0, 0.0, 1.0}},
     {"Autumn Woods", "#8fb8de", "#f3dcb8", {"#c69a74", "#a8602f", "#7f4220"}, {"#dcbb9b", "#8c4c22", "#5f2f14"},
-     "#6d4a2f", "#2f1f12", "#c9732a", "#9b6b3e", "water", "#4a78a8"},
+     "#6d4a2f", "#2f1f12", "#c9732a", "#9b6b3e", "water", "#4a78a8", "#b07090", 0.55,
+     {1.0, 1.5, 2.5, 1.0, 1.0, 2.5, 2.0, 2.5, 1.0, 1.5}},
     {"Snow Pass", "#9fc3e6", "#eef6fc", {"#e4edf5", "#bfd2e4", "#93adc6"}, {"#f3f7fb", "#a9bfd5", "#7690ab"},
-     "#8a9bb0", "#4a5668", "#ffffff", "#6a7f99", "water", "#6fb4e0"},
+     "#8a9bb0", "#4a5668", "#ffffff", "#6a7f99", "water", "#6fb4e0", "#c0a0d8", 0.8,
+     {1.5, 3.0, 1.0, 1.0, 2.5, 1.0, 1.5, 1.0, 2.5, 1.5}},
     {"Red Canyon", "#e8794a", "#ffd7a1", {"#d47a5c", "#b04c31", "#853220"}, {"#e8a68c", "#923c25", "#6a2617"},
-     "#9a4a2a", "#4a1f10", "#d0784a", "#6e4a33", "pit", "#1e0c06"},
+     "#9a4a2a", "#4a1f10", "#d0784a", "#6e4a33", "pit", "#1e0c06", "#9a4060", 0.25,
+     {0.5, 2.0, 1.0, 1.0, 1.5, 3.0, 2.5, 1.5, 2.5, 2.0}},
     {"Ash Valley", "#2b1e4a", "#e0667a", {"#6a4679", "#4a3262", "#302045"}, {"#8a5b8f", "#3a274f", "#221532"},
-     "#3a2f3a", "#141018", "#8a6c96", "#5b4a5e", "lava", "#ff6a1e"},
+     "#3a2f3a", "#141018", "#8a6c96", "#5b4a5e", "lava", "#ff6a1e", "#ff9a50", 0.35,
+     {1.0, 2.5, 1.5, 1.0, 2.0, 2.0, 2.5, 2.5, 3.0, 1.5}},
 };
+
+// The first level of each kind of ground, in the order of Ground: gentle kinds first, pits once
+// the slowest bots clear them (level 5), rough ground, bridges and long jumps later.
+constexpr int kFirstLevel[kGroundKinds] = {1, 3, 2, 1, 4, 4, 5, 8, 12, 10};
+
+// "#rrggbb" mixed with another by f (0: a, 1: b).
+std::string Mix(const char* a, const char* b, double f) {
+    auto channel = [](const char* hex, int i) { return std::stoi(std::string(hex + 1 + 2 * i, 2), nullptr, 16); };
+    char out[8];
+    int c[3];
+    for (int i = 0; i < 3; ++i) c[i] = int(std::lround(channel(a, i) + (channel(b, i) - channel(a, i)) * f));
+    std::snprintf(out, sizeof out, "#%02x%02x%02x", c[0], c[1], c[2]);
+    return out;
+}
 
 class Builder {
 public:
     Builder(const LevelParams& p) : p_(p), rng_(uint64_t(p.level) * 7919u + 17u) {}
 
-    nlohmann::ordered_json Build();
+    GeneratedLevel Build();
 
 private:
+    struct Mark {  // what a piece that does not fit rolls back to
+        size_t corners, ramps, bridges, deaths, coins;
+        Rng rng;
+        int lastSign;
+    };
+    Mark Save() const {
+        return {corners_.size(), ramps_.size(), bridges_.size(), deaths_.size(), coins_.size(), rng_, lastSign_};
+    }
+    void Restore(const Mark& m);
+
     void Add(double x, double y, double radius = -1) { corners_.push_back({x, y, radius}); }
     double X() const { return corners_.back().x; }
     double Y() const { return corners_.back().y; }
-    void AddStraight(double length, double slopeDeg) { Add(X() + length, Y() + length * std::tan(Rad(slopeDeg))); }
+    void AddStraight(double length, double slopeDeg, double radius = -1) {
+        Add(X() + length, Y() + length * std::tan(Rad(slopeDeg)), radius);
+    }
+    void Bend(double radius) { corners_.back().radius = radius; }
+    Ground Choose(int index, Ground last);
+    void AddPiece(Ground kind);
     void AddHills(double xEnd);
-    void AddJump(bool pit);
+    void AddRolling();
+    void AddClimb();
+    void AddBumps();
+    void AddCrest();
+    void AddSteps();
+    void AddRough();
+    void AddBridge();
+    void AddJump(bool pit, double gap, double lip, double angle, double runUp);
     void AddCoinRun(double x, int count);
     double AutoRadius(double inDeg, double outDeg) const;
     std::vector<std::pair<double, double>> Sample() const;
@@ -86,10 +140,21 @@ private:
     Rng rng_;
     std::vector<Corner> corners_;
     int lastSign_ = 1;
-    nlohmann::ordered_json ramps_ = nlohmann::ordered_json::array();
-    nlohmann::ordered_json deaths_ = nlohmann::ordered_json::array();
-    nlohmann::ordered_json coins_ = nlohmann::ordered_json::array();
+    double pieceSize_ = 0;
+    double launchAngle_ = 0;  // the steepest take-off the last piece offers, degrees
+    double reachEnd_ = -1e9;  // how far the cars launched by earlier pieces may fly
+    std::vector<nlohmann::ordered_json> ramps_, bridges_, deaths_, coins_;
 };
+
+void Builder::Restore(const Mark& m) {
+    corners_.resize(m.corners);
+    ramps_.resize(m.ramps);
+    bridges_.resize(m.bridges);
+    deaths_.resize(m.deaths);
+    coins_.resize(m.coins);
+    rng_ = m.rng;
+    lastSign_ = m.lastSign;
+}
 
 void Builder::AddCoinRun(double x, int count) {
     coins_.push_back({{"x", Round3(x)}, {"count", count}, {"spacing", 2.0}, {"height", 1.1}});
@@ -107,15 +172,15 @@ void Builder::AddHills(double xEnd) {
         if (rng_.Unit() < 0.15) mag = rng_.Range(0.0, 3.0);
         int sign = rng_.Unit() < 0.7 ? -lastSign_ : lastSign_;
         double slope = sign * mag;
-        // A jump follows: arrive with speed, but down a slope gentle enough that a fast car does not
-        // take off at the hollow and fly over the ramp.
-        if (last) slope = -rng_.Range(2.0, std::min(5.0, p_.maxSlope));
+        // The next piece follows: arrive on a gentle slope, so that a fast car does not take off
+        // at the bend; down it when high in the band, up it when low.
+        if (last) slope = Y() < -0.3 * p_.amplitude ? rng_.Range(1.0, 4.0) : -rng_.Range(2.0, 5.0);
         auto endY = [&](double s) { return Y() + len * std::tan(Rad(s)); };
         if (!last && std::abs(endY(slope)) > p_.amplitude) slope = -slope;
         if (std::abs(endY(slope)) > p_.amplitude) {
             // Still outside the band: aim at its edge instead.
             double target = std::clamp(endY(slope), -p_.amplitude, p_.amplitude);
-            slope = std::atan((target - Y()) / len) * 180.0 / kPi;
+            slope = Deg(std::atan((target - Y()) / len));
         }
         slope = std::clamp(slope, -p_.maxSlope, p_.maxSlope);
         lastSign_ = slope >= 0 ? 1 : -1;
@@ -128,22 +193,168 @@ void Builder::AddHills(double xEnd) {
     }
 }
 
+// Two to four waves, each a climb and a descent whose bends run into each other.
+void Builder::AddRolling() {
+    int waves = rng_.Int(2, 4);
+    AddStraight(6, 0);
+    AddCoinRun(X() + 2, 5);
+    double steepest = 0;
+    for (int i = 0; i < waves; ++i) {
+        double len = p_.rollLength * rng_.Range(0.85, 1.15);
+        double h = p_.rollHeight * rng_.Range(0.85, 1.15);
+        double slope = Deg(std::atan(4 * h / len));
+        steepest = std::max(steepest, slope);
+        AddStraight(len / 2, slope);
+        AddStraight(len / 2, -slope);
+    }
+    AddStraight(8, 0);
+    pieceSize_ = launchAngle_ = steepest;
+}
+
+// A long straight climb, a short top and a steep way down.
+void Builder::AddClimb() {
+    double angle = std::min(kMaxClimb, p_.climbAngle - rng_.Range(0.0, 1.5));
+    double h = p_.climbHeight * rng_.Range(0.85, 1.15);
+    AddStraight(10, 0);
+    AddCoinRun(X() + 12, 5);
+    AddStraight(h / std::tan(Rad(angle)), angle);
+    AddStraight(rng_.Range(8, 14), 0);
+    double down = angle * rng_.Range(0.75, 1.0);
+    AddStraight(h / std::tan(Rad(down)), -down);
+    AddStraight(12, 0);
+    pieceSize_ = launchAngle_ = angle;
+}
+
+// A row of bumps with a little flat ground between them.
+void Builder::AddBumps() {
+    int n = rng_.Int(3, 5) + int(std::lround(3 * (p_.level - 1) / double(LevelGenerator::kLevels - 1)));
+    AddStraight(6, 0);
+    double tallest = 0;
+    for (int i = 0; i < n; ++i) {
+        double half = rng_.Range(2.4, 3.2);
+        // The crest keeps its radius within the bump's length.
+        double h = std::min(p_.bumpHeight * rng_.Range(0.8, 1.2), 0.45 * half * half / kCrestRadius);
+        double slope = Deg(std::atan(h / half));
+        Bend(kHollowRadius);
+        AddStraight(half, slope, kCrestRadius);
+        AddStraight(half, -slope, kHollowRadius);
+        AddStraight(rng_.Range(1.5, 4.0), 0);
+        tallest = std::max(tallest, h);
+    }
+    AddStraight(6, 0);
+    pieceSize_ = tallest;
+}
+
+// A climb with a short, steeper kick at its top and a tight crest: a car that arrives fast leaves
+// the ground and flies over the long slope down behind it.
+void Builder::AddCrest() {
+    double angle = p_.crestAngle * rng_.Range(0.9, 1.1);
+    double h = p_.crestHeight * rng_.Range(0.85, 1.15);
+    double kick = angle + 8;
+    double kickLen = 5;
+    double climb = h - kickLen * std::tan(Rad(kick));
+    AddStraight(12, 0);
+    AddStraight(std::max(climb, 1.0) / std::tan(Rad(angle)), angle);
+    AddStraight(kickLen, kick, 5.0);
+    double down = rng_.Range(16, 22);
+    double drop = Y() - corners_[corners_.size() - 3].y;  // back to the foot of the climb
+    AddStraight(drop / std::tan(Rad(down)), -down);
+    AddStraight(25, 0);
+    pieceSize_ = angle;
+    launchAngle_ = kick;
+}
+
+// A flight of steps up, a top, and as many drops down.
+void Builder::AddSteps() {
+    int n = rng_.Int(2, 4);
+    double h = p_.stepHeight * rng_.Range(0.85, 1.15);
+    // The steepest riser whose crest and hollow still fit its length.
+    double riser = 14;
+    for (double a = 34; a >= 14; a -= 1) {
+        double len = h / std::sin(Rad(a));
+        if (kCrestRadius * std::tan(Rad(a) / 2) <= 0.45 * len) {
+            riser = a;
+            break;
+        }
+    }
+    AddStraight(8, 0);
+    for (int i = 0; i < n; ++i) {
+        Bend(kHollowRadius);
+        AddStraight(h / std::tan(Rad(riser)), riser, kCrestRadius);
+        AddStraight(rng_.Range(5, 8), 0);
+    }
+    AddStraight(rng_.Range(6, 12), 0);
+    for (int i = 0; i < n; ++i) {
+        Bend(kCrestRadius);
+        AddStraight(h / std::tan(Rad(riser)), -riser, kHollowRadius);
+        AddStraight(rng_.Range(5, 8), 0);
+    }
+    AddStraight(6, 0);
+    pieceSize_ = h;
+}
+
+// Short stretches at random heights within a narrow band: the car shakes and hops across.
+void Builder::AddRough() {
+    double y0 = Y(), h = p_.roughHeight;
+    double end = X() + p_.roughLength * rng_.Range(0.8, 1.2);
+    AddStraight(6, 0);
+    double lastSlope = 0, lastLen = 6;
+    while (X() < end) {
+        double len = rng_.Range(2.2, 3.5);
+        double target = y0 + rng_.Range(-h, h);
+        double slope = std::atan((target - Y()) / len);
+        // Each bend must keep its radius in the shorter of its two stretches.
+        double room = 0.45 * std::min(len, lastLen);
+        double down = 2 * std::atan(room / kCrestRadius), up = 2 * std::atan(room / kHollowRadius);
+        slope = std::clamp(slope, lastSlope - down, lastSlope + up);
+        Bend(slope < lastSlope ? kCrestRadius : kHollowRadius);
+        AddStraight(len, Deg(slope));
+        lastSlope = slope, lastLen = len;
+    }
+    // Back to the height it started at, gently.
+    double len = 6;
+    double slope = std::atan((y0 - Y()) / len);
+    Bend(slope < lastSlope ? kCrestRadius : kHollowRadius);
+    Add(X() + len, y0, slope > 0 ? kCrestRadius : kHollowRadius);
+    AddStraight(8, 0);
+    pieceSize_ = h;
+}
+
+// A pit too wide to jump with a plank bridge over it that sags into it a little.
+void Builder::AddBridge() {
+    double w = p_.bridgeGap * rng_.Range(0.9, 1.1), sag = 0.05 * w, depth = 8;
+    AddStraight(12, 0);
+    double xp = X(), y = Y();
+    Bend(0.5);
+    Add(xp + 1.2, y - depth, 0.6);
+    Add(xp + w - 1.2, y - depth, 0.6);
+    Add(xp + w, y, 0.5);
+    AddStraight(12, 0);
+    bridges_.push_back({{"x", Round3(xp - 1)}, {"length", Round3(w + 2)}, {"sag", Round3(sag)}});
+    deaths_.push_back({{"x", Round3(xp + 0.3)}, {"y", Round3(y - depth - 1)}, {"width", Round3(w - 0.6)},
+                       {"height", 4.0}, {"kind", kThemes[p_.theme].deathKind}});
+    for (int i = 1; i <= 4; ++i) {  // coins over the deck
+        double f = i / 5.0;
+        coins_.push_back({{"x", Round3(xp - 1 + (w + 2) * f)}, {"y", Round3(y - 4 * sag * f * (1 - f) + 1.1)}});
+    }
+    pieceSize_ = w;
+    launchAngle_ = Deg(std::atan(4 * sag / (w + 2)));  // the deck's rising end
+}
+
 // A flat run-up with a ramp at its end, then either a pit with a landing at lip height or, for a
 // kicker, more flat ground to land on.
-void Builder::AddJump(bool pit) {
-    double angle = pit ? p_.rampAngle : std::min(p_.rampAngle, 12.0);
-    double lip = pit ? p_.lip : rng_.Range(0.8, 1.2);
+void Builder::AddJump(bool pit, double gap, double lip, double angle, double runUp) {
     double rampLength = lip / std::tan(Rad(angle));
-    // Long enough for a car launched by the crest before it (fast cars, bots catching up) to land
+    launchAngle_ = angle;
+    // Long enough for a car launched by the ground before it (fast cars, bots catching up) to land
     // and meet the ramp on its wheels instead of flying over the lip into the pit.
-    double runUp = pit ? p_.runUp : 30;
     AddCoinRun(X() + 6, 5);
     AddStraight(runUp + rampLength, 0);
     double xp = X(), ya = Y();
     ramps_.push_back({{"x", Round3(xp - rampLength)}, {"length", Round3(rampLength)}, {"height", Round3(lip)}});
 
     // Coins along the flight of a car that clears the gap with room to spare.
-    double range = pit ? p_.gap * 1.4 + 4 : 10;
+    double range = pit ? gap * 1.4 + 4 : 10;
     double v2 = kGravity * range / std::sin(2 * Rad(angle));
     double c = std::cos(Rad(angle));
     for (int i = 1; i <= 5; ++i) {
@@ -154,17 +365,68 @@ void Builder::AddJump(bool pit) {
 
     if (!pit) {
         AddStraight(25, 0);
+        pieceSize_ = lip;
         return;
     }
     double depth = 6;
     corners_.back().radius = 0.5;  // the edge under the lip gets only a small rounding
     Add(xp + 1.2, ya - depth, 0.6);
-    Add(xp + p_.gap - 1.2, ya - depth, 0.6);
-    Add(xp + p_.gap, ya + lip, 0.5);
-    deaths_.push_back({{"x", Round3(xp + 0.3)}, {"y", Round3(ya - depth - 1)}, {"width", Round3(p_.gap - 0.6)},
+    Add(xp + gap - 1.2, ya - depth, 0.6);
+    Add(xp + gap, ya + lip, 0.5);
+    deaths_.push_back({{"x", Round3(xp + 0.3)}, {"y", Round3(ya - depth - 1)}, {"width", Round3(gap - 0.6)},
                        {"height", 4.0}, {"kind", kThemes[p_.theme].deathKind}});
     AddStraight(18, 0);                      // landing plateau
     AddStraight(lip / std::tan(Rad(10)), -10);  // back down to the run-up height
+    pieceSize_ = gap;
+}
+
+void Builder::AddPiece(Ground kind) {
+    switch (kind) {
+    case Ground::Rolling: AddRolling(); break;
+    case Ground::Climb: AddClimb(); break;
+    case Ground::Bumps: AddBumps(); break;
+    case Ground::Kicker: AddJump(false, 0, rng_.Range(0.8, 1.2), std::min(p_.rampAngle, 12.0), 30); break;
+    case Ground::Crest: AddCrest(); break;
+    case Ground::Steps: AddSteps(); break;
+    case Ground::Pit: AddJump(true, p_.gap, p_.lip, p_.rampAngle, p_.runUp); break;
+    case Ground::Rough: AddRough(); break;
+    case Ground::LongJump: AddJump(true, p_.longGap, p_.lip + 0.5, p_.rampAngle + 2, p_.runUp + 15); break;
+    case Ground::Bridge: AddBridge(); break;
+    case Ground::Count: break;
+    }
+}
+
+bool HasPit(Ground kind) { return kind == Ground::Pit || kind == Ground::LongJump; }
+
+// A level opens with the kinds new on it, or else with the theme's own; the rest are drawn by
+// the theme's weights, never the same kind twice running, and no pit where a car launched by an
+// earlier piece could come down in it: a fast car leaves a ramp, the top of a climb, a crest, a
+// rolling hill or a bridge's rising end and flies far (at 44 m/s off a 32 degree climb, 200 m).
+Ground Builder::Choose(int index, Ground last) {
+    int fresh = 0;
+    for (int k = 0; k < kGroundKinds; ++k)
+        if (kFirstLevel[k] == p_.level && p_.weight[k] > 0 && fresh++ == index) return Ground(k);
+    if (index == 0) {
+        int best = 0;
+        for (int k = 1; k < kGroundKinds; ++k)
+            if (p_.weight[k] > p_.weight[best]) best = k;
+        return Ground(best);
+    }
+    auto allowed = [&](int k) {
+        bool inReach = X() + p_.runUp < reachEnd_;
+        return Ground(k) != last && p_.weight[k] > 0 && !(inReach && HasPit(Ground(k)));
+    };
+    double total = 0;
+    for (int k = 0; k < kGroundKinds; ++k)
+        if (allowed(k)) total += p_.weight[k];
+    double pick = rng_.Range(0, total);
+    int chosen = -1;
+    for (int k = 0; k < kGroundKinds; ++k) {
+        if (!allowed(k)) continue;
+        chosen = k;
+        if ((pick -= p_.weight[k]) < 0) break;
+    }
+    return Ground(chosen);
 }
 
 // Crests are rounded so that a car at the speed it can have there keeps its wheels down
@@ -193,7 +455,7 @@ std::vector<std::pair<double, double>> Builder::Sample() const {
         d1x /= l1, d1y /= l1, d2x /= l2, d2y /= l2;
         double a1 = std::atan2(d1y, d1x), a2 = std::atan2(d2y, d2x);
         double turn = a2 - a1;
-        double radius = b.radius >= 0 ? b.radius : AutoRadius(a1 * 180 / kPi, a2 * 180 / kPi);
+        double radius = b.radius >= 0 ? b.radius : AutoRadius(Deg(a1), Deg(a2));
         if (std::abs(turn) < Rad(0.5) || radius <= 0) {
             emitLine(cx, cy, b.x, b.y);
             cx = b.x, cy = b.y;
@@ -209,8 +471,10 @@ std::vector<std::pair<double, double>> Builder::Sample() const {
         double side = turn > 0 ? 1 : -1;  // centre left of the way for a hollow, right for a crest
         double ox = ax - d1y * radius * side, oy = ay + d1x * radius * side;
         double start = std::atan2(ay - oy, ax - ox);
+        // Chords that stray at most about 5 mm from the arc: short on tight bends, long on wide ones.
         double arc = radius * std::abs(turn);
-        int steps = std::max(1, int(std::lround(arc / 0.4)));
+        double chord = std::clamp(std::sqrt(0.04 * radius), 0.3, 1.5);
+        int steps = std::max(1, int(std::lround(arc / chord)));
         for (int k = 1; k <= steps; ++k) {
             double ang = start + turn * k / steps;
             out.push_back({ox + radius * std::cos(ang), oy + radius * std::sin(ang)});
@@ -233,24 +497,35 @@ std::vector<std::pair<double, double>> Builder::Sample() const {
     return clean;
 }
 
-nlohmann::ordered_json Builder::Build() {
+GeneratedLevel Builder::Build() {
     const Theme& theme = kThemes[p_.theme];
     const double finishX = p_.length;
+    GeneratedLevel result;
     // A wall behind the start so that reversing cars stay on the track.
     Add(-62, 28, 0);
     Add(-58, 0, 3);
     // Flat start area: six cars 10 m apart from x = 0.
     Add(90, 0);
 
-    double spanEnd = finishX - 60;
-    int jumps = std::clamp(int((spanEnd - X()) / 150.0), 0, p_.jumps);
-    double slot = jumps > 0 ? (spanEnd - X()) / jumps : 0;
-    for (int j = 0; j < jumps; ++j) {
-        double jumpLength = 30 + (p_.pits ? p_.runUp + p_.gap + 30 : 55);
-        double hillsEnd = X() + slot - jumpLength;
-        AddHills(hillsEnd);
-        bool pit = p_.pits && j % 4 != 3;
-        AddJump(pit);
+    // Pieces with plain hills between them, as many as fit before the finish.
+    const double lastEnd = finishX - 40 - p_.plainMin;
+    Ground last = Ground::Count;
+    for (int index = 0;; ++index) {
+        Mark mark = Save();
+        AddHills(X() + rng_.Range(p_.plainMin, p_.plainMax));
+        Ground kind = Choose(index, last);
+        double x0 = X();
+        launchAngle_ = 0;
+        AddPiece(kind);
+        if (X() > lastEnd) {
+            Restore(mark);
+            break;
+        }
+        result.pieces.push_back({kind, x0, X(), pieceSize_});
+        // The fastest cars (nitro, catching up) go about a quarter faster than topSpeed.
+        double v = 1.25 * p_.topSpeed;
+        reachEnd_ = std::max(reachEnd_, X() + 1.2 * v * v * std::sin(2 * Rad(launchAngle_)) / kGravity);
+        last = kind;
     }
     AddHills(finishX - 40);
     // Flat into the finish and a long flat run-out, then a wall.
@@ -266,6 +541,8 @@ nlohmann::ordered_json Builder::Build() {
         minY = std::min(minY, y);
     }
 
+    // The theme's later levels drift towards its evening light.
+    const double late = 0.12 * ((p_.level - 1) % 5);
     nlohmann::ordered_json level;
     level["format"] = 1;
     level["level"] = p_.level;
@@ -280,55 +557,84 @@ nlohmann::ordered_json Builder::Build() {
     const double divider[3] = {8, 3.5, 1.8}, hy[3] = {5, 2.5, 0.3}, amp[3] = {6, 4.5, 3};
     const int waves[3] = {2, 3, 5};
     for (int i = 0; i < 3; ++i)
-        hills.push_back({{"color", theme.hills[i]}, {"shade", theme.hillShade[i]}, {"speedDivider", divider[i]},
-                         {"y", hy[i]}, {"amplitude", amp[i]}, {"waves", waves[i]},
+        hills.push_back({{"color", Mix(theme.hills[i], theme.late, late * (0.8 - 0.25 * i))},
+                         {"shade", Mix(theme.hillShade[i], theme.late, late * (0.6 - 0.2 * i))},
+                         {"speedDivider", divider[i]}, {"y", hy[i]}, {"amplitude", amp[i]}, {"waves", waves[i]},
                          {"seed", p_.level * 10 + i}});
-    level["background"] = {{"skyTop", theme.skyTop}, {"skyBottom", theme.skyBottom}, {"hills", hills}};
+    level["background"] = {{"skyTop", Mix(theme.skyTop, theme.late, late * 0.6)},
+                           {"skyBottom", Mix(theme.skyBottom, theme.late, late)}, {"hills", hills}};
     level["art"] = {{"groundTop", theme.groundTop}, {"groundBottom", theme.groundBottom},
-                    {"surface", theme.surface}, {"surfaceWidth", 0.45}, {"ramp", theme.ramp},
+                    {"surface", theme.surface}, {"surfaceWidth", theme.surfaceWidth}, {"ramp", theme.ramp},
                     {"death", theme.deathColor}};
     level["ramps"] = ramps_;
+    level["bridges"] = bridges_;
     level["deathZones"] = deaths_;
     level["coins"] = coins_;
     level["terrainBottom"] = std::floor(minY - 30);
     level["terrain"] = pts;
-    return level;
+    result.file = std::move(level);
+    return result;
 }
 
 }  // namespace
 
+const char* GroundName(Ground kind) {
+    static const char* const kNames[kGroundKinds] = {"rolling hills", "steep climb", "bumps", "kicker", "crest",
+                                                     "steps", "pit", "rough ground", "long jump", "bridge"};
+    return kind == Ground::Count ? "?" : kNames[int(kind)];
+}
+
+int LevelGenerator::FirstLevel(Ground kind) { return kFirstLevel[int(kind)]; }
+
 LevelParams LevelGenerator::ParamsFor(int level) {
     LevelParams p;
     p.level = level;
-    double t = (level - 1) / double(kLevels - 1);
+    const double t = (level - 1) / double(kLevels - 1);
     p.length = std::round((400 + 1500 * std::pow(t, 1.25)) / 10) * 10;
-    p.amplitude = 3 + 19 * t;
-    p.maxSlope = 12 + 21 * t;
+    p.amplitude = 3 + 17 * t;
+    p.maxSlope = 12 + 14 * t;
     p.segmentMin = 30 - 10 * t;
     p.segmentMax = 70 - 25 * t;
     p.topSpeed = 22 + 14 * t;  // the fastest car with nitro: crests this fast keep their wheels down
-    p.jumps = 1 + level / 3;
-    // The slowest bot of the first levels (about 11 m/s) clears only small gaps: pits from level 5.
-    p.pits = level >= 5;
-    // Gaps stay within what the slowest bot of the late levels (about 14 m/s) clears from the ramp.
-    p.gap = p.pits ? 4 + 3 * (level - 5) / 25.0 : 0;
+    p.coinEvery = 60;
+    p.theme = (level - 1) / 5;
+    for (int k = 0; k < kGroundKinds; ++k) p.weight[k] = level >= kFirstLevel[k] ? kThemes[p.theme].weight[k] : 0;
+    p.plainMin = 20 - 8 * t;
+    p.plainMax = 50 - 20 * t;
+
+    // Every size grows smoothly with the level.
+    p.rollHeight = 2.2 + 1.0 * t;
+    p.rollLength = 36 - 6 * t;
+    p.climbAngle = 15 + (kMaxClimb - 15) * t;
+    p.climbHeight = 4 + 10 * t;
+    p.bumpHeight = 0.3 + 0.35 * t;
+    p.stepHeight = 0.6 + 0.6 * t;
+    p.crestAngle = 10 + 14 * t;
+    p.crestHeight = 3 + 5 * t;
+    p.roughHeight = 0.12 + 0.18 * t;
+    p.roughLength = 30 + 50 * t;
+    // Gaps stay within what the slowest bots clear from the ramp: about 11 m/s on the first levels
+    // (pits from level 5), about 14 m/s on the last.
+    const double u = std::max(0, level - 5) / 25.0;
+    p.gap = 4 + 2 * u;
+    p.longGap = 4.3 + 5.5 * u;
+    p.bridgeGap = 12 + 10 * t;
     p.rampAngle = 14 + 7 * t;
     p.lip = 2;
-    p.coinEvery = 60;
-    // From level 6 the clock is the challenge. The limits are set by the human-like driver
-    // (`ridgeline sim --driver human`) in the car a player could own by then (car
-    // 1 + (level - 1) * 8 / 29, no upgrades): three of its four finish times in 40 races, without
-    // a limit, are within the level's limit. A level's limit must be measured again when its
-    // ground changes.
+    p.runUp = 60;
+    // The limits are set by the human-like driver (`ridgeline sim --driver human`) in the car a
+    // player could own by then (car 1 + (level - 1) * 8 / 29, no upgrades): three of its four
+    // finish times in 40 races, without a limit, are within the level's limit
+    // (scripts/time-limits measures them). A level's limit must be measured again when its
+    // ground changes. Level 1, a new player's first race, has none.
     static constexpr int kTimeLimit[kLevels] = {
-        0, 0, 0, 0, 0, 30, 32, 34, 30, 33,
-        34, 36, 38, 39, 40, 42, 43, 45, 49, 51,
-        54, 56, 56, 59, 58, 66, 63, 66, 68, 64};
+        0, 23, 23, 26, 27, 31, 32, 33, 31, 33,
+        35, 35, 37, 37, 41, 43, 46, 48, 49, 53,
+        54, 57, 59, 61, 65, 63, 63, 63, 67, 60};
     p.timeLimit = kTimeLimit[level - 1];
-    p.theme = (level - 1) / 5;
     return p;
 }
 
-nlohmann::ordered_json LevelGenerator::Generate(const LevelParams& params) { return Builder(params).Build(); }
+GeneratedLevel LevelGenerator::Build(const LevelParams& params) { return Builder(params).Build(); }
 
 }  // namespace levelgen
