@@ -1,13 +1,16 @@
-// A car file from any text: parsed and checked; a car that passes is built (driven car and
-// ghost), set on a flat ground, stepped a few physics frames and drawn once.
+// A car file from any text, read over the shipped car defaults: parsed and checked; a car that
+// passes is built (driven car and ghost), set on a flat ground, stepped a few physics frames and
+// drawn once.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "content/BuildReport.h"
 #include "content/CarLoader.h"
 #include "content/CarParser.h"
+#include "content/ContentLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -16,8 +19,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Application& app = fuzzing::World();
+    static const std::optional<content::CarDefaults> defaults = [] {
+        std::vector<std::string> errors;
+        bool ok = true;
+        return content::CarParser::ReadDefaults(content::ContentLibrary().CarPath(1), errors, ok);
+    }();
     std::vector<std::string> errors;
-    auto car = content::CarParser::Parse(fuzzing::Text(data, size), "fuzz.json", errors);
+    auto car = content::CarParser::Parse(fuzzing::Text(data, size), "fuzz.json", errors, 0, defaults ? &*defaults : nullptr);
     if (!car) return 0;
     content::BuildReport report;
     std::unique_ptr<engine::GameObject> driven = content::CarLoader::BuildCar(*car, report);

@@ -1,9 +1,12 @@
 #include "content/CarParser.h"
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 #include "content/ComponentList.h"
 #include "content/ContentFile.h"
+#include "content/ContentOverlay.h"
 #include "content/FieldReader.h"
 #include "content/ShapeParser.h"
 
@@ -32,18 +35,43 @@ void CheckOutline(FieldReader& r, const std::vector<engine::Vec2>& pts) {
 
 }  // namespace
 
+std::optional<CarDefaults> CarParser::ReadDefaults(const std::string& carPath, std::vector<std::string>& errors,
+                                                   bool& ok) {
+    ok = true;
+    const std::filesystem::path file = std::filesystem::path(carPath).parent_path() / kDefaultsFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    CarDefaults d;
+    d.file = file.string();
+    auto text = ContentFile::ReadText(d.file, errors);
+    auto parsed = text ? ContentFile::ParseJson(*text, d.file, errors) : std::nullopt;
+    if (parsed && !parsed->is_object()) errors.push_back(d.file + ": not an object");
+    ok = parsed && parsed->is_object();
+    if (!ok) return std::nullopt;
+    d.values = std::move(*parsed);
+    return d;
+}
+
 std::optional<CarData> CarParser::Read(const std::string& path, std::vector<std::string>& errors, int expectedModel) {
+    bool defaultsOk = true;
+    auto defaults = ReadDefaults(path, errors, defaultsOk);
     auto text = ContentFile::ReadText(path, errors);
-    if (!text) return std::nullopt;
-    return Parse(*text, path, errors, expectedModel);
+    if (!text || !defaultsOk) return std::nullopt;
+    return Parse(*text, path, errors, expectedModel, defaults ? &*defaults : nullptr);
 }
 
 std::optional<CarData> CarParser::Parse(const std::string& text, const std::string& file,
-                                        std::vector<std::string>& errors, int expectedModel) {
+                                        std::vector<std::string>& errors, int expectedModel,
+                                        const CarDefaults* defaults) {
     auto parsed = ContentFile::ParseJson(text, file, errors);
     if (!parsed) return std::nullopt;
+    std::shared_ptr<engine::FieldOrigins> origins;
+    if (defaults) {
+        origins = std::make_shared<engine::FieldOrigins>();
+        *parsed = ContentOverlay::Merge(defaults->values, defaults->file, *parsed, file, *origins);
+    }
     const nlohmann::json& j = *parsed;
-    FieldReader r(file);
+    FieldReader r(file, origins);
     CarData car;
     car.file = file;
 
@@ -118,7 +146,7 @@ std::optional<CarData> CarParser::Parse(const std::string& text, const std::stri
         car.ghost.behaviours = ComponentList::Parse(r, *g, "ghost", "behaviours");
     }
     if (!j.contains("ghost") || !j["ghost"].is_object() || !j["ghost"].contains("behaviours"))
-        car.ghost.behaviours.push_back({"GhostMovementReplayController", nlohmann::json::object(), "ghost.behaviours"});
+        car.ghost.behaviours.push_back({"GhostMovementReplayController", nlohmann::json::object(), "ghost.behaviours", r.origins()});
 
     if (!r.ok()) {
         errors.insert(errors.end(), r.errors().begin(), r.errors().end());

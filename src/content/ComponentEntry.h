@@ -4,8 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/FieldReader.h"
 
 #include "engine/core/Vector.h"
 
@@ -16,6 +19,8 @@ struct ComponentEntry {
     std::string type;
     nlohmann::json fields = nlohmann::json::object();
     std::string path;  // where it stands in its file, for messages
+    // Set when the file was read over defaults: where each field was written.
+    std::shared_ptr<const engine::FieldOrigins> origins;
 };
 
 // An extra child object of the car (sounds, effects) with components by name.

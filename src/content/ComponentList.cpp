@@ -18,6 +18,7 @@ std::vector<ComponentEntry> ComponentList::Parse(FieldReader& r, const nlohmann:
         const nlohmann::json& e = (*list)[i];
         ComponentEntry entry;
         entry.path = FieldReader::Index(listPath, i);
+        entry.origins = r.origins();
         if (!e.is_object()) {
             r.Error(entry.path, "not an object");
             continue;
@@ -33,18 +34,19 @@ std::vector<ComponentEntry> ComponentList::Parse(FieldReader& r, const nlohmann:
 void ComponentList::Attach(engine::GameObject& object, const ComponentEntry& entry, const std::string& file,
                            BuildReport& report) {
     auto& registry = engine::ComponentRegistry::Instance();
-    std::string where = file + ": " + entry.path + ": ";
+    FieldReader reader(file, entry.origins);
     if (!registry.Has(entry.type)) {
-        std::string line = where + "behaviour type '" + entry.type + "' is not registered";
+        const std::string at = reader.Where(entry.path);
+        std::string line = at + ": behaviour type '" + entry.type + "' is not registered";
         auto& list = report.requireKnownBehaviours ? report.errors : report.warnings;
         // One line per type and file is enough (a level has hundreds of coins).
+        const std::string from = at.substr(0, at.find(": "));
         bool seen = std::any_of(list.begin(), list.end(), [&](const std::string& s) {
-            return s.rfind(file + ": ", 0) == 0 && s.find("'" + entry.type + "'") != std::string::npos;
+            return s.rfind(from + ": ", 0) == 0 && s.find("'" + entry.type + "'") != std::string::npos;
         });
         if (!seen) list.push_back(line);
         return;
     }
-    FieldReader reader(file);
     engine::ComponentFields fields(reader, FieldReader::Join(entry.path, "fields"), object, entry.fields);
     registry.Apply(entry.type, object, fields);
     report.errors.insert(report.errors.end(), reader.errors().begin(), reader.errors().end());

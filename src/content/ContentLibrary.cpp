@@ -1,5 +1,6 @@
 #include "content/ContentLibrary.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -94,7 +95,9 @@ std::vector<std::string> ContentLibrary::ValidateAll(bool requireKnownBehaviours
             CarLoader::BuildCar(*car, report);
             CarLoader::BuildGhost(*car, report);
         }
-        errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+        // A fault of the defaults file shows in every car read over it: once is enough.
+        for (auto& e : report.errors)
+            if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(e);
     }
     return errors;
 }

@@ -108,6 +108,16 @@ const std::vector<Case>& Cases() {
              return Game({"--check-content"});
          },
          1, "waves: 1e+30 outside 1 to 50"},
+        // --- a behaviour's field in the car defaults: reported in that file, at its own path
+        {"BadFieldInTheCarDefaults",
+         [](World& w) {
+             const std::string path = w.content.root() + "/cars/defaults.json";
+             json d = contenttest::ReadJson(path);
+             d["behaviours"][2]["fields"]["boostMax"] = "lots";
+             w.content.Write(path, d);
+             return Game({"--check-content"});
+         },
+         1, "cars/defaults.json: behaviours[2].fields.boostMax: not a number"},
         // --- levels the physics could not take
         {"StackedCoins",
          [](World& w) {

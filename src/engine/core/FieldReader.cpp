@@ -11,9 +11,30 @@ void FieldReader::Error(std::string_view path, std::string_view message) {
     // A badly broken file could produce thousands of lines; the first ones tell the story.
     if (errors_.size() == 20) errors_.push_back(file_ + ": further errors not shown");
     if (errors_.size() > 20) return;
-    std::string line = file_.empty() ? std::string() : file_ + ": ";
-    if (!path.empty()) line += std::string(path) + ": ";
+    std::string line = path.empty() ? (file_.empty() ? std::string() : file_ + ": ") : Where(path) + ": ";
     errors_.push_back(line + std::string(message));
+}
+
+std::string FieldReader::Where(std::string_view path) const {
+    std::string file = file_, at(path);
+    if (origins_) {
+        // The nearest enclosing value whose origin is known: its file, its path there and the rest.
+        for (std::string_view prefix = path;;) {
+            auto it = origins_->find(prefix);
+            if (it != origins_->end()) {
+                std::string rest(path.substr(prefix.size()));
+                if (it->second.path.empty() && !rest.empty() && rest[0] == '.') rest.erase(0, 1);
+                file = it->second.file;
+                at = it->second.path + rest;
+                break;
+            }
+            const size_t cut = prefix.find_last_of(".[");
+            if (cut == std::string_view::npos || cut == 0) break;
+            prefix = prefix.substr(0, cut);
+        }
+    }
+    if (file.empty()) return at;
+    return at.empty() ? file : file + ": " + at;
 }
 
 std::string FieldReader::Join(std::string_view parent, std::string_view key) {

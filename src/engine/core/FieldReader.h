@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +19,24 @@
 
 namespace engine {
 
+// Where a value of a document merged from several files was written: the file and the path
+// there, by the value's path in the merged document (content/ContentOverlay.h).
+struct FieldOrigin {
+    std::string file;
+    std::string path;
+};
+using FieldOrigins = std::map<std::string, FieldOrigin, std::less<>>;
+
 class FieldReader {
 public:
-    explicit FieldReader(std::string file) : file_(std::move(file)) {}
+    // origins: for a merged document, where its values were written; faults are reported there.
+    explicit FieldReader(std::string file, std::shared_ptr<const FieldOrigins> origins = nullptr)
+        : file_(std::move(file)), origins_(std::move(origins)) {}
 
     const std::string& file() const { return file_; }
+    const std::shared_ptr<const FieldOrigins>& origins() const { return origins_; }
+    // "<file>: <path>" where the value at this path was written.
+    std::string Where(std::string_view path) const;
     void Error(std::string_view path, std::string_view message);
     const std::vector<std::string>& errors() const { return errors_; }
     bool ok() const { return errors_.empty(); }
@@ -59,6 +74,7 @@ private:
     const nlohmann::json* Find(const nlohmann::json& obj, std::string_view key) const;
 
     std::string file_;
+    std::shared_ptr<const FieldOrigins> origins_;
     std::vector<std::string> errors_;
 };
 
