@@ -31,9 +31,13 @@ public:
     }
 
     template <class T>
-        requires requires(const CloneMap& m, T& e) { m.Remap(e); }
-    void Remap(std::vector<T>& list) const {
-        for (T& e : list) Remap(e);
+    void Remap(std::vector<Ref<T>>& list) const {
+        for (Ref<T>& r : list) Remap(r);
+    }
+    template <class T>
+        requires std::is_base_of_v<Object, T>
+    void Remap(std::vector<T*>& list) const {
+        for (T*& p : list) Remap(p);
     }
 
 private:
