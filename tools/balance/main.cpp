@@ -2,13 +2,13 @@
 // writes the balance report (docs/balance.md) with its plots (docs/balance-winrate.svg,
 // docs/balance-career.svg) and raw figures (docs/balance.json).
 //
-//   ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--out DIR]
+//   ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--cars all|career] [--out DIR]
 //
 // First it plays K careers from a fresh save (the human-like driver, buying in the garage as it
 // goes). The first career says which car and upgrades a player owns at each level. Then, on
-// every level, both drivers race N times in each car up to that one without upgrades, and N
-// times in the career's car with the career's upgrades; and every model races level 4 with full
-// upgrades and without.
+// every level, both drivers race N times in the career's car with the career's upgrades, and
+// (with --cars all, the default) N times in each car up to that one without upgrades; and every
+// model races level 4 with full upgrades and without.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -139,7 +139,7 @@ private:
     std::ostringstream s_;
 };
 
-void WriteWinPlot(const std::string& path, const std::vector<LevelRow>& rows) {
+void WriteWinPlot(const std::string& path, const std::vector<LevelRow>& rows, bool everyCar) {
     const double w = 900, h = 420, left = 60, right = 20, top = 40, bottom = 80;
     auto x = [&](int level) { return left + (level - 1) * (w - left - right) / double(rules::kLevels - 1); };
     auto y = [&](double rate) { return top + (1 - rate) * (h - top - bottom); };
@@ -167,6 +167,7 @@ void WriteWinPlot(const std::string& path, const std::vector<LevelRow>& rows) {
     };
     int item = 0;
     for (const auto& s : series) {
+        if (!everyCar && std::string(s.name).find("best car") != std::string::npos) continue;
         const double legendX = left + 10 + 400 * (item % 2), legendY = h - 26 + 16 * (item / 2);
         ++item;
         std::vector<std::pair<double, double>> pts;
@@ -250,7 +251,8 @@ int main(int argc, char** argv) {
     int races = 100, jobs = int(std::min(6u, std::max(1u, std::thread::hardware_concurrency()))), careersWanted = 10;
     int from = 1, to = rules::kLevels;
     std::string outDir = "docs";
-    const char* usage = "Usage: ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--out DIR]\n";
+    bool everyCar = true;
+    const char* usage = "Usage: ridgeline-balance [--races N] [--jobs J] [--careers K] [--levels A-B] [--cars all|career] [--out DIR]\n";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
         else if (a == "--jobs" && ParseInt(v, jobs) && jobs > 0 && jobs <= 256) ++i;
         else if (a == "--careers" && ParseInt(v, careersWanted) && careersWanted > 0) ++i;
         else if (a == "--out" && !v.empty()) outDir = v, ++i;
+        else if (a == "--cars" && (v == "all" || v == "career")) everyCar = v == "all", ++i;
         else if (a == "--levels") {
             auto dash = v.find('-');
             if (dash == std::string::npos || !ParseInt(v.substr(0, dash), from) || !ParseInt(v.substr(dash + 1), to) ||
@@ -320,7 +323,7 @@ int main(int argc, char** argv) {
         for (int d = 0; d < 2; ++d) {
             const unsigned base = 1000u * unsigned(level) + 100u * unsigned(d);
             row.career[d] = Measure(level, row.loadout.car, row.loadout.upgrades, kDrivers[d], base + 50, races, jobs);
-            for (int car = 1; car <= row.loadout.car; ++car) {
+            for (int car = 1; everyCar && car <= row.loadout.car; ++car) {
                 auto s = Measure(level, car, {0, 0, 0, 0}, kDrivers[d], base + unsigned(car), races, jobs);
                 if (row.bestCar[d] == 0 || s["winRate"].get<double>() > row.best[d]) {
                     row.bestCar[d] = car;
@@ -362,7 +365,7 @@ int main(int argc, char** argv) {
     }
     for (auto& [none, full] : upgrades) raw["upgrades"].push_back({{"none", none}, {"full", full}});
     std::ofstream(outDir + "/balance.json") << raw.dump(1) << "\n";
-    WriteWinPlot(outDir + "/balance-winrate.svg", rows);
+    WriteWinPlot(outDir + "/balance-winrate.svg", rows, everyCar);
     WriteCareerPlot(outDir + "/balance-career.svg", careers);
 
     // The report.
@@ -372,6 +375,7 @@ int main(int argc, char** argv) {
     for (const auto& r : rows) {
         const double rate = r.career[1]["winRate"];
         inBand += rate >= kLowWin && rate <= kHighWin;
+        for (int d = 0; d < 2; ++d) worstBotDeaths = std::max(worstBotDeaths, r.career[d]["botsDiedPerRace"].get<double>() / rules::kBots);
         for (int d = 0; d < 2; ++d)
             for (const auto& s : r.cars[d]) worstBotDeaths = std::max(worstBotDeaths, s["botsDiedPerRace"].get<double>() / rules::kBots);
     }
@@ -395,7 +399,7 @@ int main(int argc, char** argv) {
     }
     double level1 = 0;
     for (const auto& r : rows)
-        if (r.level == 1 && !r.cars[0].empty()) level1 = r.cars[0][0]["winRate"];
+        if (r.level == 1) level1 = r.career[0]["winRate"];  // the career starts in car 1 without upgrades
 
     char date[32];
     std::time_t now = std::time(nullptr);
@@ -405,8 +409,9 @@ int main(int argc, char** argv) {
        << "Made by `scripts/balance` on " << date << " (`ridgeline-balance`: the race and career simulators). "
        << "It plays " << careers.size() << " careers from a fresh save (`ridgeline sim --career --seed S`, seeds 1–"
        << careers.size() << "), then races both drivers, the autopilot and the human-like driver (`--driver human`), "
-       << races << " times per level and car: in the car and with the upgrades the first career had on that level, "
-       << "and in every car up to that one without upgrades. The raw figures are in `balance.json`.\n\n"
+       << races << " times per level and car: in the car and with the upgrades the first career had on that level"
+       << (everyCar ? ", and in every car up to that one without upgrades" : "")
+       << ". The raw figures are in `balance.json`.\n\n"
        << "## Targets\n\n| target | measured | met |\n|---|---|---|\n"
        << "| the human-like driver wins every level at 40–90 % in the car and with the upgrades the career bought by then | "
        << inBand << " of " << rows.size() << " levels | " << (inBand == int(rows.size()) ? "yes" : "no") << " |\n"
@@ -468,7 +473,7 @@ int main(int argc, char** argv) {
             md << "\n¹ not reached by the first career.\n";
             break;
         }
-    for (int d = 1; d >= 0; --d) {
+    for (int d = 1; everyCar && d >= 0; --d) {
         md << "\n" << (d == 1 ? "The human-like driver" : "The autopilot") << " in each car up to the career's, without upgrades (win rate):\n\n| level |";
         for (int c = 1; c <= rules::kCars; ++c) md << " car " << c << " |";
         md << "\n|---:|";
