@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -239,6 +240,19 @@ void WriteCareerPlot(const std::string& path, const std::vector<nlohmann::json>&
     svg.Write(path);
 }
 
+// The report goes between its two markers in balance.md, and what the file holds outside them
+// (notes written by hand) stays; a file without the markers is written afresh with them.
+void WriteReport(const std::string& path, const std::string& report) {
+    const std::string begin = "<!-- balance report: written by scripts/balance -->", end = "<!-- end of balance report -->";
+    std::string old;
+    if (std::ifstream in(path); in) old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const size_t b = old.find(begin), e = old.find(end);
+    std::string text = begin + "\n" + report + end;
+    if (b != std::string::npos && e != std::string::npos && e > b) text = old.substr(0, b) + text + old.substr(e + end.size());
+    else text = "# Balance report\n\n" + text + "\n";
+    std::ofstream(path) << text;
+}
+
 double Median(std::vector<int> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -405,8 +419,7 @@ int main(int argc, char** argv) {
     std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
     std::ostringstream md;
-    md << "# Balance report\n\n"
-       << "Made by `scripts/balance` on " << date << " (`ridgeline-balance`: the race and career simulators). "
+    md << "Made by `scripts/balance` on " << date << " (`ridgeline-balance`: the race and career simulators). "
        << "It plays " << careers.size() << " careers from a fresh save (`ridgeline sim --career --seed S`, seeds 1–"
        << careers.size() << "), then races both drivers, the autopilot and the human-like driver (`--driver human`), "
        << races << " times per level and car: in the car and with the upgrades the first career had on that level"
@@ -492,7 +505,7 @@ int main(int argc, char** argv) {
         md << "| " << (i + 1) << " | " << Pct(none["winRate"]) << " | " << Pct(full["winRate"]) << " | "
            << Num(none["meanFinishTime"]) << " s | " << Num(full["meanFinishTime"]) << " s |\n";
     }
-    std::ofstream(outDir + "/balance.md") << md.str();
+    WriteReport(outDir + "/balance.md", md.str());
     std::printf("%s", md.str().c_str());
     return 0;
 }
