@@ -8,7 +8,7 @@
 // goes). The first career says which car and upgrades a player owns at each level. Then, on
 // every level, both drivers race N times in the career's car with the career's upgrades, and
 // (with --cars all, the default) N times in each car up to that one without upgrades; and every
-// model races level 4 with full upgrades and without.
+// model races the last level without a time limit with full upgrades and without.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -353,7 +353,9 @@ int main(int argc, char** argv) {
     }
     // Upgrades: every model with full upgrades against the same model without, on the last level
     // without a clock (a clock set for the career's car would leave most models at no wins either way).
-    const int upgradeLevel = 4;
+    int upgradeLevel = 1;
+    for (int l = 1; l <= rules::kLevels; ++l)
+        if (content::ContentLibrary().TimeLimit(l) <= 0) upgradeLevel = l;
     std::vector<std::pair<nlohmann::json, nlohmann::json>> upgrades;
     for (int car = 1; car <= rules::kCars && !app::StopRequested(); ++car)
         upgrades.emplace_back(Measure(upgradeLevel, car, {0, 0, 0, 0}, "autopilot", 77000u + unsigned(car), races, jobs),
