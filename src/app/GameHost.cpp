@@ -99,8 +99,10 @@ private:
     engine::Ref<engine::GameObject> piloted_;
 };
 
-// --level / --car: once the title screen is up, starts that race straight away. It does not
-// unlock anything: the level is played as a level below the highest unlocked one would be.
+// --level / --car: once the title screen is up and the start-up preloader has gone, starts that
+// race straight away (the preloader asks for the menus' banner as it goes; starting before that
+// left the banner over the race). It does not unlock anything: the level is played as a level
+// below the highest unlocked one would be.
 class DirectStart final : public engine::EngineModule {
 public:
     DirectStart(int level, int car) : level_(level), car_(car) {}
@@ -109,6 +111,7 @@ public:
         GameController* gc = GameController::instance.get();
         engine::GameObject* title = gc ? gc->GetScreen(screen::Title) : nullptr;
         if (!title || !title->activeInHierarchy()) return;
+        if (engine::Application::Get().scenes().Find("Preloader", true)) return;
         done_ = true;
         if (car_ > 0) gc->currentCar = car_;
         gc->currentLevel = level_;

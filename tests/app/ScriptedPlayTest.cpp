@@ -113,6 +113,23 @@ TEST(ScriptedPlay, PauseKeysPauseAndResumeARace) {
     EXPECT_EQ(seen, (std::vector<std::string>{"pause", "unpause", "pause"}));
 }
 
+// --level starts the race once the start-up is over: the banner the start-up asks for on the
+// way to the title screen is hidden for the race, as it is when the player presses PLAY.
+TEST(ScriptedPlay, ADirectStartRacesWithoutTheBanner) {
+    TempDir dir;
+    WriteFile(dir.File("play.json"), R"({"frame_dt": 0.0333333, "steps": [{"wait": 10}, {"quit": true}]})");
+    auto r = RunGame({"--level", "2", "--script", dir.File("play.json"), "--events", dir.File("log.jsonl"),
+                      "--data-dir", dir.File("data")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bool racing = false, bannerShown = false;
+    for (auto& e : ReadEvents(dir.File("log.jsonl"))) {
+        if (e["event"] == "screen") racing = e["name"] == "GameScreen";
+        if (e["event"] == "banner") bannerShown = e["visible"];
+    }
+    EXPECT_TRUE(racing);
+    EXPECT_FALSE(bannerShown);
+}
+
 TEST(ScriptedPlay, ADumpDuringARaceListsEveryCarWithItsBehaviours) {
     TempDir dir;
     WriteFile(dir.File("play.json"), R"({"frame_dt": 0.0333333, "steps": [
