@@ -88,3 +88,19 @@ TEST(MalformedContent, MissingFileIsAnErrorNotACrash) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], scratch.level(7) + ": cannot be read");
 }
+
+TEST(MalformedContent, TwoScratchCopiesOfOneNameDoNotShareAFolder) {
+    // Two test runs at once make copies of the same name: neither may see the other's damage.
+    std::string first, second;
+    {
+        contenttest::ScratchContent a("Same"), b("Same");
+        first = a.root();
+        second = b.root();
+        EXPECT_NE(first, second);
+        a.Write(a.level(1), std::string("{broken"));
+        EXPECT_NO_THROW(contenttest::ReadJson(b.level(1)));
+        EXPECT_TRUE(ContentLibrary(b.root()).ValidateAll(false).empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+}

@@ -1,4 +1,5 @@
 #include <SDL_image.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -236,7 +237,7 @@ TEST(Texture, BadPictureBytesGiveAnEmptyTextureAndALogLine) {
 TEST(Texture, PngBytesDecodeToTheSamePixels) {
     std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 10, 20, 30, 0};
     Texture t = Texture::FromRgba(2, 2, px);
-    auto path = std::filesystem::temp_directory_path() / "render_texture_roundtrip.png";
+    auto path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-render_texture_roundtrip.png");
     ASSERT_TRUE(t.SavePng(path.string()));
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});

@@ -1,4 +1,5 @@
 #include <SDL_image.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,10 @@ namespace {
 const Color kSky = Color::Hex(0x87ceeb);
 const Color kRed = Color::Hex(0xe02020), kBlue = Color::Hex(0x2040e0);
 
-std::filesystem::path TempFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
+// A name of this process's own, so two test runs at once do not write over each other's files.
+std::filesystem::path TempFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
+}
 
 }  // namespace
 
