@@ -138,7 +138,7 @@ void Rijndael256::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const 
 std::vector<std::uint8_t> Rijndael256::EncryptCbc(std::span<const std::uint8_t> plain, const Block& iv) const {
     std::size_t blocks = (plain.size() + kBlock - 1) / kBlock;
     std::vector<std::uint8_t> out(blocks * kBlock, 0);
-    std::memcpy(out.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(out.data(), plain.data(), plain.size());  // out.data() may be null
     Block chain = iv;
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t* p = out.data() + b * kBlock;
