@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "publisher/Encryption.h"
 
@@ -37,19 +39,23 @@ std::optional<std::string> TopLevelObject(const std::string& text) {
     return std::nullopt;
 }
 
+// A number read as a delay: one too large for a float is the longest delay a float holds (a
+// list that practically never switches), not infinity.
+float AsDelay(double d) {
+    if (!std::isfinite(d)) return 0;
+    return float(std::clamp(d, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
 float DelayOf(const Json& v) {
-    if (v.is_number()) {
-        double d = v.get<double>();
-        return std::isfinite(d) ? float(d) : 0.f;
-    }
+    if (v.is_number()) return AsDelay(v.get<double>());
     if (v.is_string()) {
         std::string s = v.get<std::string>();
         std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
         if (b == std::string::npos) return 0;
         double d = 0;
         auto r = std::from_chars(s.data() + b, s.data() + e + 1, d);
-        if (r.ec != std::errc() || r.ptr != s.data() + e + 1 || !std::isfinite(d)) return 0;
-        return float(d);
+        if (r.ec != std::errc() || r.ptr != s.data() + e + 1) return 0;
+        return AsDelay(d);
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+
 #include "engine/net/Base64.h"
 #include "publisher/Encryption.h"
 #include "publisher/FeedDecoder.h"
@@ -92,6 +94,9 @@ TEST(FeedDecoder, DelaysAndListShapes) {
         {"{\"delay\":\"soon\",\"a\":" + e + "}", 0.f, 0.f, 1},  // not numeric
         {"{\"delay\":true,\"a\":" + e + "}", 0.f, 0.f, 1},
         {"{\"delay\":4}", 4.f, 4.f, 0},  // one member: no promotions
+        // Beyond a float's range: the longest delay there is, never infinity (found by fuzzing).
+        {"{\"delay\":1e45,\"a\":" + e + "}", FLT_MAX, FLT_MAX, 1},
+        {"{\"delay\":\"-1e45\",\"a\":" + e + "}", -FLT_MAX, -FLT_MAX, 1},
         {"{}", 3.f, 0.f, 0},
     };
     for (const auto& c : cases) {
