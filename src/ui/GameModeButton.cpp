@@ -1,6 +1,5 @@
 #include "ui/GameModeButton.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/EventLog.h"
@@ -13,25 +12,14 @@
 
 namespace {
 
-int ParseNumber(std::string_view s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
-}
-
-std::string WithoutButton(std::string s) {
-    for (size_t at; (at = s.find("Button")) != std::string::npos;) s.erase(at, 6);
-    return s;
-}
-
 const char* ModeName(int nr) { return nr == 1 ? "Race" : nr == 2 ? "Time" : nr == 3 ? "Score" : "?"; }
 
 }  // namespace
 
 int GameModeButton::ModeNumber() {
     if (nr <= 0) {
-        std::string n = WithoutButton(gameObject().name);
-        nr = n.size() > 8 ? ParseNumber(std::string_view(n).substr(8)) : 0;
+        std::string n = menu::WithoutButton(gameObject().name);
+        nr = n.size() > 8 ? menu::ParseNumber(std::string_view(n).substr(8)) : 0;
     }
     return nr > 0 ? nr : 0;
 }

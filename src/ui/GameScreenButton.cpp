@@ -1,6 +1,5 @@
 #include "ui/GameScreenButton.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/EventLog.h"
@@ -19,19 +18,12 @@ nlohmann::json Values(const std::vector<engine::Ref<engine::Slider>>& gauges) {
     return out;
 }
 
-// A whole decimal number, or 0 for anything else.
-int ParseNumber(std::string_view s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
-}
-
 }  // namespace
 
 int GameScreenButton::CarNumber() {
     if (nr <= 0) {
         const std::string& n = gameObject().name;
-        nr = n.size() > 3 ? ParseNumber(std::string_view(n).substr(3)) : 0;
+        nr = n.size() > 3 ? menu::ParseNumber(std::string_view(n).substr(3)) : 0;
     }
     return nr > 0 ? nr : 0;
 }

@@ -1,6 +1,5 @@
 #include "ui/LevelScreenButton.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/EventLog.h"
@@ -11,25 +10,14 @@
 #include "state/GameState.h"
 #include "ui/MenuRules.h"
 
-namespace {
-
-int ParseNumber(std::string_view s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
-}
-
-}  // namespace
-
 int LevelScreenButton::LevelNumber() {
     if (nr > 0) return nr;
     engine::GameObject* page = gameObject().parent();
     const std::string pageName = page ? page->name : std::string();
-    const int p = pageName.size() > 4 ? ParseNumber(std::string_view(pageName).substr(4)) : 0;
+    const int p = pageName.size() > 4 ? menu::ParseNumber(std::string_view(pageName).substr(4)) : 0;
     if (p <= 0) return 0;
-    std::string own = gameObject().name;
-    for (size_t at; (at = own.find("Button")) != std::string::npos;) own.erase(at, 6);
-    const int n = own.size() > 5 ? ParseNumber(std::string_view(own).substr(5)) : 0;
+    const std::string own = menu::WithoutButton(gameObject().name);
+    const int n = own.size() > 5 ? menu::ParseNumber(std::string_view(own).substr(5)) : 0;
     if (n <= 0) return 0;
     nr = n + 6 * p - 6;
     return nr;

@@ -1,5 +1,7 @@
 #include "ui/MenuRules.h"
 
+#include <charconv>
+
 #include "state/GameState.h"
 
 namespace menu {
@@ -44,6 +46,17 @@ bool Owns(const GameState& gc, int car) {
 
 void PlayClick() {
     if (GameState* gc = GameState::Current()) gc->PlayClickSound();
+}
+
+int ParseNumber(std::string_view s) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return (ec == std::errc() && p == s.data() + s.size()) ? v : 0;
+}
+
+std::string WithoutButton(std::string name) {
+    for (size_t at; (at = name.find("Button")) != std::string::npos;) name.erase(at, 6);
+    return name;
 }
 
 }  // namespace menu

@@ -2,6 +2,9 @@
 // the upgraded statistic of a car, all from the game state's tables.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 class GameState;
 
 namespace menu {
@@ -21,5 +24,11 @@ int UpgradeLevel(const GameState& gc, int car, int kind);
 bool Owns(const GameState& gc, int car);
 // The click sound (entry 0 of the game state's sounds) through the sound manager.
 void PlayClick();
+
+// Menu buttons know their number from their object's name ("Level3Button" on page "Page2").
+// A whole decimal number, or 0 for anything else.
+int ParseNumber(std::string_view s);
+// The name with every "Button" taken out.
+std::string WithoutButton(std::string name);
 
 }  // namespace menu
