@@ -27,6 +27,7 @@
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
 #include "vehicle/PadRumble.h"
+#include "state/GameIdentity.h"
 
 namespace app {
 
@@ -158,7 +159,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         options_.height = settings_->window.height;
         options_.fullscreen = options_.fullscreen || settings_->window.fullscreen;
     }
-    storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(options_.dataDir));
+    storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(game::kFolderName, options_.dataDir));
     physics_ = &a.AddModule<PhysicsWorld>();
     tweens_ = &a.AddModule<TweenModule>();
     audio_ = &a.AddModule<AudioModule>(options_.headless ? AudioOutput::Null : AudioOutput::Device);
@@ -166,6 +167,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     rs.width = options_.width;
     rs.height = options_.height;
     rs.fullscreen = options_.fullscreen;
+    rs.title = game::kWindowTitle;
     if (options_.windowFromSettings) {
         rs.x = settings_->window.x;
         rs.y = settings_->window.y;
@@ -178,7 +180,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     help_ = &a.AddModule<HelpOverlay>(*input_, render_);
     a.AddModule<MenuNavigation>(*input_, *ui_);
     os_ = &a.AddModule<OsServices>();
-    a.AddModule<HttpClient>();
+    os_->phoneOnlyText = game::kPhoneOnlyToast;
+    a.AddModule<HttpClient>().userAgent = game::kUserAgent;
     a.AddModule<Kesh::PublisherConfig>(LoadPublisherSettings(storage_->folder().Path()));
     if (render_) os_->AttachRenderer(*render_);
     if (settingsDamaged) os_->ShowToast("The settings file was damaged: defaults are used");

@@ -8,6 +8,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "ghost/GhostFile.h"
+#include "state/GameIdentity.h"
 
 namespace app {
 
@@ -119,7 +120,7 @@ int RunGhostCommand(const std::vector<std::string>& args, std::FILE* out, std::F
     }
     if (args.size() == 2 && args[0] == "show") return Show(args[1], out, err);
     if (args.size() <= 2 && !args.empty() && args[0] == "check")
-        return Check(args.size() == 2 ? std::filesystem::path(args[1]) : engine::DataFolder::Resolve().Path(), out, err);
+        return Check(args.size() == 2 ? std::filesystem::path(args[1]) : engine::DataFolder::Resolve(game::kFolderName).Path(), out, err);
     const std::string what = args.empty()          ? "say show FILE or check [DIR]"
                              : args[0] == "show"  ? "show takes one FILE"
                              : args[0] == "check" ? "check takes at most one DIR"

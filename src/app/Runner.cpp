@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderModule.h"
+#include "state/GameIdentity.h"
 
 namespace app {
 
@@ -29,7 +30,7 @@ HostOptions HostFor(const Options& o) {
     h.fullscreen = o.fullscreen;
     // A window uses the player's settings file; headless runs (tests, tools) only the one named.
     if (!o.settings.empty()) h.settingsFile = o.settings;
-    else if (!o.headless) h.settingsFile = engine::Settings::DefaultFile();
+    else if (!o.headless) h.settingsFile = engine::Settings::DefaultFile(game::kFolderName);
     h.windowFromSettings = !o.headless && !o.sizeGiven;
     if (!o.dataDir.empty()) h.dataDir = o.dataDir;
     if (!o.publisher.empty()) h.publisherFile = o.publisher;

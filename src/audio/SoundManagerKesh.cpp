@@ -57,6 +57,10 @@ void SoundManagerKesh::Transition(const char* snapshot, float seconds) {
     if (auto* s = audioMixer->FindSnapshot(snapshot)) audioMixer->TransitionToSnapshot(*s, seconds);
 }
 
+std::shared_ptr<engine::AudioMixer> SoundManagerKesh::CreateMixer(std::string name) {
+    return engine::AudioMixer::Create(std::move(name), {{{"Music", "musicVol"}, {"SFX", "sfxVol"}}, "SoundOn", "SoundOff"});
+}
+
 void SoundManagerKesh::SoundOn() {
     if (soundOn) Transition("SoundOn", 0.1f);
 }

@@ -18,6 +18,10 @@ public:
 
     static thread_local engine::Ref<SoundManagerKesh> instance;
 
+    // The game's mixer: "Master" with "Music" and "SFX", their volumes exposed as "musicVol" and
+    // "sfxVol", snapshots "SoundOn" and "SoundOff".
+    static std::shared_ptr<engine::AudioMixer> CreateMixer(std::string name);
+
     float MusicVolume = 1;
     float SfxVolume = 1;
     std::shared_ptr<engine::AudioMixer> audioMixer;

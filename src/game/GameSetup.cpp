@@ -4,7 +4,7 @@
 
 #include "audio/SoundManagerKesh.h"
 #include "camera/CameraComponents.h"
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/EventLog.h"
@@ -56,12 +56,12 @@ bool BuildMainMenu(engine::Scene& scene) {
     canvas->AddComponent<engine::Canvas>();
     for (ScreenBuilder build : kScreens) gc.screens.emplace_back(build(canvas));
     gc.loadingScreen = screens::BuildLoadingOverlay(root);
-    gc.sounds = {engine::Synth::UiClick()};
+    gc.sounds = {GameSounds::UiClick()};
 
     engine::GameObject* sound = scene.CreateObject("SoundManagerKesh");
     auto& sm = sound->AddComponent<SoundManagerKesh>();
-    sm.audioMixer = engine::AudioMixer::CreateMusicAndEffects("GameMixer");
-    sm.gameSound = engine::Synth::MusicLoop();
+    sm.audioMixer = SoundManagerKesh::CreateMixer("GameMixer");
+    sm.gameSound = GameSounds::MusicLoop();
     sm.gamePaused = [] {
         GameController* g = GameController::instance.get();
         return g && g->isGamePaused();

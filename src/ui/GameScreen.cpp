@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "audio/SoundManagerKesh.h"
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/FieldDescription.h"
@@ -112,7 +112,7 @@ void GameScreen::WarnNearTheLimit(double left) {
     if (whole == lastTick_) return;
     lastTick_ = whole;
     engine::EventLog::Emit(events::ClockWarning, {{"left", whole}});
-    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) sm->PlaySfxSound(engine::Synth::UiClick());
+    if (SoundManagerKesh* sm = SoundManagerKesh::instance.get()) sm->PlaySfxSound(GameSounds::UiClick());
 }
 
 // ---------------------------------------------------------------- activation

@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -40,11 +40,11 @@ using engine::RegisterComponent;
 std::shared_ptr<engine::AudioClip> VehicleClip(std::string_view name) {
     // The synthesiser makes each clip once and shares it (a level has hundreds of coins).
     auto startsWith = [&](std::string_view p) { return name.substr(0, p.size()) == p; };
-    if (name == "nitro") return engine::Synth::NitroLoop();
-    if (name == "coin") return engine::Synth::CoinPickup();
-    if (name == "flip") return engine::Synth::FlipJingle();
-    if (startsWith("engine")) return engine::Synth::EngineLoop();
-    if (startsWith("idle")) return engine::Synth::IdleLoop();
+    if (name == "nitro") return GameSounds::NitroLoop();
+    if (name == "coin") return GameSounds::CoinPickup();
+    if (name == "flip") return GameSounds::FlipJingle();
+    if (startsWith("engine")) return GameSounds::EngineLoop();
+    if (startsWith("idle")) return GameSounds::IdleLoop();
     return nullptr;
 }
 

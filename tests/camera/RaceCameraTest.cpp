@@ -49,7 +49,7 @@ struct RaceCamera : ::testing::Test {
             hud = &screen->AddComponent<GameScreen>();
             gc->screens.emplace_back(screen);
             sound = &scene.CreateObject("SoundManagerKesh")->AddComponent<SoundManagerKesh>();
-            sound->audioMixer = AudioMixer::CreateMusicAndEffects("GameMixer");
+            sound->audioMixer = SoundManagerKesh::CreateMixer("GameMixer");
 
             // Where the level flow puts it: 8 units per bot ahead of the car, at the camera's depth.
             GameObject* camObj = scene.CreateObject("GameCamera");

@@ -119,6 +119,10 @@ TEST_F(Menus, LinkButtonsOpenTheBrandsPages) {
               "&utm_content=walkthrough&utm_campaign=RidgelineRally");
     EXPECT_EQ(urls[1]["url"], "market://search?q=pub:DunmarchGames");
     EXPECT_EQ(urls[2]["url"].get<std::string>().rfind("fb://page/", 0), 0u);
+    // The store and social links need a phone: the desktop says so in the game's words.
+    auto toasts = game->EventsNamed("toast");
+    ASSERT_EQ(toasts.size(), 2u);
+    for (const auto& t : toasts) EXPECT_EQ(t["text"], "This link opens on phones only");
     EXPECT_EQ(game->ShownScreens(), std::vector<std::string>{"TitleScreen"});
 }
 

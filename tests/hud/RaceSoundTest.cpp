@@ -4,7 +4,7 @@
 #include "audio/SoundManagerKesh.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,7 +24,7 @@ struct RaceSound : ::testing::Test {
         app.scenes().Register("Main", [this](Scene& s) {
             scene = &s;
             sm = &s.CreateObject("SoundManagerKesh")->AddComponent<SoundManagerKesh>();
-            sm->audioMixer = AudioMixer::CreateMusicAndEffects("Mixer");
+            sm->audioMixer = SoundManagerKesh::CreateMixer("Mixer");
             return true;
         });
         ASSERT_TRUE(app.scenes().LoadScene("Main"));
@@ -55,7 +55,7 @@ TEST_F(RaceSound, CreateGameSoundMakesTheSharedEffectsSource) {
 }
 
 TEST_F(RaceSound, CoinSoundsGoToTheSharedSourceOrFallBackToAOneOff) {
-    auto coin = Synth::CoinPickup();
+    auto coin = GameSounds::CoinPickup();
     // Before the race camera made the source, a coin still sounds (as a one-off effect).
     sm->PlaySfxSound(coin);
     EXPECT_EQ(TempAudios(), 1u);

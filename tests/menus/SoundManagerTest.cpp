@@ -6,7 +6,7 @@
 #include "audio/SoundToggle.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,8 +38,8 @@ struct Sound : ::testing::Test {
     }
     void MakeManager() {
         sm = &scene->CreateObject("SoundManagerKesh")->AddComponent<SoundManagerKesh>();
-        sm->audioMixer = AudioMixer::CreateMusicAndEffects("Mixer");
-        sm->gameSound = Synth::MusicLoop();
+        sm->audioMixer = SoundManagerKesh::CreateMixer("Mixer");
+        sm->gameSound = GameSounds::MusicLoop();
         sm->gamePaused = [this] { return paused; };
         app.Step(kDt);
     }
@@ -134,7 +134,7 @@ TEST_F(Sound, SoundSwitchedOnDuringAPauseWaitsForTheUnpause) {
 
 TEST_F(Sound, EachClickHasItsOwnShortLivedObject) {
     MakeManager();
-    auto click = Synth::UiClick();
+    auto click = GameSounds::UiClick();
     for (int i = 0; i < 10; ++i) sm->PlaySound(click, {0, 0, 0});
     EXPECT_EQ(TempAudios(), 10u);
     app.StepSeconds(click->length() - 0.05, 0.01);

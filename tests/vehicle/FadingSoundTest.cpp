@@ -1,7 +1,7 @@
 // The fader of the engine and idle loops, on a real audio source of the null audio device.
 #include "VehicleTestKit.h"
 
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 
 using namespace engine;
 using namespace vehicle_test;

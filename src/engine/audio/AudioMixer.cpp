@@ -13,16 +13,16 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
     return std::make_shared<AudioMixer>(Key{}, std::move(name));
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::CreateMusicAndEffects(std::string name) {
+std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name, const MixerLayout& layout) {
     auto mixer = Create(std::move(name));
-    auto music = mixer->AddGroup("Music");
-    auto sfx = mixer->AddGroup("SFX");
-    mixer->ExposeParameter("musicVol", *music);
-    mixer->ExposeParameter("sfxVol", *sfx);
-    mixer->AddSnapshot("SoundOn");
+    for (const MixerLayout::Child& c : layout.children) {
+        auto group = mixer->AddGroup(c.group);
+        mixer->ExposeParameter(c.volumeParameter, *group);
+    }
+    mixer->AddSnapshot(layout.onSnapshot);
     // Only the master goes silent: the children are held by their exposed volumes, and the
     // player's music and effects levels must survive a pause.
-    mixer->AddSnapshot("SoundOff")->SetVolume(*mixer->masterGroup(), kSilentDb);
+    mixer->AddSnapshot(layout.offSnapshot)->SetVolume(*mixer->masterGroup(), kSilentDb);
     return mixer;
 }
 

@@ -13,6 +13,18 @@
 
 namespace engine {
 
+// A master group with child groups under it, each child's volume exposed under a parameter
+// name, and two snapshots: onSnapshot (everything at 0 dB, the start) and offSnapshot (the
+// master silent; the children keep their exposed volumes for the return).
+struct MixerLayout {
+    struct Child {
+        std::string group;            // "Master/<group>"
+        std::string volumeParameter;  // exposed as that group's volume
+    };
+    std::vector<Child> children;
+    std::string onSnapshot, offSnapshot;
+};
+
 class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     struct Key {};
 
@@ -21,10 +33,8 @@ public:
 
     // A mixer with one group, "Master", and no snapshots.
     static std::shared_ptr<AudioMixer> Create(std::string name);
-    // The usual game layout: "Master" with the children "Music" and "SFX"; "musicVol" and
-    // "sfxVol" exposed as their volumes; snapshots "SoundOn" (everything at 0 dB, the start)
-    // and "SoundOff" (Master silent; the children keep their exposed volumes for the return).
-    static std::shared_ptr<AudioMixer> CreateMusicAndEffects(std::string name = "Mixer");
+    // A mixer of that layout (names given by the application).
+    static std::shared_ptr<AudioMixer> Create(std::string name, const MixerLayout& layout);
 
     AudioMixer(Key, std::string name);
     AudioMixer(const AudioMixer&) = delete;

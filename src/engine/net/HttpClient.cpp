@@ -98,7 +98,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // any encoding libcurl can decode; the cap counts decoded bytes
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "ridgeline/" RIDGELINE_VERSION);
+    if (!userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Active::Write);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
     if (request.method == HttpRequest::Method::Post) {

@@ -32,6 +32,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // What requests call themselves (User-Agent); none when empty. The application names it.
+    std::string userAgent;
+
     // Starts a transfer; the returned handle completes in a later Poll(). A request that
     // cannot start (bad scheme, no URL) completes at the next Poll() with its error.
     std::shared_ptr<HttpTransfer> Send(const HttpRequest& request);

@@ -69,7 +69,7 @@ bool OsServices::OpenURL(const std::string& url) {
     EventLog::Emit(events::OpenUrl, {{"url", url}});
     if ((scheme != "http" && scheme != "https") || !SafeForOpener(url)) {
         Log::Info("link not opened on this desktop: ", url);
-        ShowToast("This link opens on phones only");
+        if (!phoneOnlyText.empty()) ShowToast(phoneOnlyText);
         return false;
     }
     opened_.push_back(url);

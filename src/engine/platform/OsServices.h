@@ -21,6 +21,8 @@ public:
     // http and https links go to the desktop's opener (xdg-open), started without a shell.
     // Anything else is not run. Returns whether the link was handed on.
     bool OpenURL(const std::string& url);
+    // The toast for a link this desktop does not open; none when empty. The application words it.
+    std::string phoneOnlyText;
     // Replaces the opener (tests, or platforms with another opener); receives the URL.
     std::function<bool(const std::string&)> urlOpener;
     const std::vector<std::string>& openedUrls() const { return opened_; }

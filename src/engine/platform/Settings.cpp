@@ -41,13 +41,13 @@ Settings* Settings::Current() {
     return app ? app->GetModule<Settings>() : nullptr;
 }
 
-std::filesystem::path Settings::DefaultFile() { return DefaultFile(Getenv); }
+std::filesystem::path Settings::DefaultFile(std::string_view name) { return DefaultFile(name, Getenv); }
 
-std::filesystem::path Settings::DefaultFile(const Environment& env) {
+std::filesystem::path Settings::DefaultFile(std::string_view name, const Environment& env) {
     if (auto x = env("XDG_CONFIG_HOME"); x && std::filesystem::path(*x).is_absolute())
-        return std::filesystem::path(*x) / "ridgeline" / "settings.json";
+        return std::filesystem::path(*x) / name / "settings.json";
     if (auto home = env("HOME"); home && std::filesystem::path(*home).is_absolute())
-        return std::filesystem::path(*home) / ".config" / "ridgeline" / "settings.json";
+        return std::filesystem::path(*home) / ".config" / name / "settings.json";
     return {};
 }
 

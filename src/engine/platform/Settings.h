@@ -29,10 +29,10 @@ public:
 
     // file: where the settings live; empty keeps them in memory only (headless runs, tests).
     explicit Settings(std::filesystem::path file = {});
-    // $XDG_CONFIG_HOME/ridgeline/settings.json when that is absolute, else ~/.config/...;
-    // empty when neither is known.
-    static std::filesystem::path DefaultFile();
-    static std::filesystem::path DefaultFile(const Environment& environment);
+    // $XDG_CONFIG_HOME/<name>/settings.json when that is absolute, else ~/.config/<name>/...,
+    // with the folder name the application gives; empty when neither is known.
+    static std::filesystem::path DefaultFile(std::string_view name);
+    static std::filesystem::path DefaultFile(std::string_view name, const Environment& environment);
 
     const std::filesystem::path& file() const { return file_; }
     static Settings* Current();

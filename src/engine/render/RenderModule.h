@@ -24,7 +24,7 @@ class Renderer;
 struct RenderSettings {
     bool headless = false;       // software renderer on an off-screen surface of width x height
     int width = 1280, height = 720;
-    std::string title = "Ridgeline Rally";
+    std::string title;           // the window title; the application names it
     bool vsync = true;
     bool resizable = true;
     bool highDpi = true;         // draw at the display's full pixel resolution

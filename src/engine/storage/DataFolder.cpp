@@ -12,8 +12,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kAppFolder = "ridgeline";
-
 std::optional<std::string> RealEnvironment(const char* name) {
     if (const char* v = std::getenv(name)) return std::string(v);
     return std::nullopt;
@@ -35,11 +33,11 @@ std::optional<std::filesystem::path> HomeFromPasswd() {
 
 DataFolder::DataFolder(std::filesystem::path path) : path(std::move(path)) {}
 
-DataFolder DataFolder::Resolve(const std::optional<std::filesystem::path>& overridePath) {
-    return Resolve(overridePath, RealEnvironment);
+DataFolder DataFolder::Resolve(std::string_view name, const std::optional<std::filesystem::path>& overridePath) {
+    return Resolve(name, overridePath, RealEnvironment);
 }
 
-DataFolder DataFolder::Resolve(const std::optional<std::filesystem::path>& overridePath,
+DataFolder DataFolder::Resolve(std::string_view name, const std::optional<std::filesystem::path>& overridePath,
                                const Environment& environment) {
     if (overridePath && !overridePath->empty()) {
         std::error_code ec;
@@ -48,14 +46,14 @@ DataFolder DataFolder::Resolve(const std::optional<std::filesystem::path>& overr
     }
     // The XDG rules ignore relative values: they would depend on the working folder.
     if (auto xdg = environment("XDG_DATA_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')
-        return DataFolder(std::filesystem::path(*xdg) / kAppFolder);
+        return DataFolder(std::filesystem::path(*xdg) / name);
     std::optional<std::filesystem::path> home;
     if (auto h = environment("HOME"); h && !h->empty() && (*h)[0] == '/') home = std::filesystem::path(*h);
     if (!home) home = HomeFromPasswd();
-    if (home) return DataFolder(*home / ".local" / "share" / kAppFolder);
+    if (home) return DataFolder(*home / ".local" / "share" / name);
     std::error_code ec;
     auto here = std::filesystem::current_path(ec);
-    auto fallback = (ec ? std::filesystem::path(".") : here) / (std::string(".") + kAppFolder);
+    auto fallback = (ec ? std::filesystem::path(".") : here) / ("." + std::string(name));
     Log::Warning("no home folder known; data goes to ", fallback.string());
     return DataFolder(fallback);
 }

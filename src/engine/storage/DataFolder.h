@@ -15,9 +15,10 @@ public:
     using Environment = std::function<std::optional<std::string>(const char* name)>;
 
     // The folder: overridePath when given and not empty (the game's --data-dir), else
-    // $XDG_DATA_HOME/ridgeline (when absolute), else $HOME/.local/share/ridgeline.
-    static DataFolder Resolve(const std::optional<std::filesystem::path>& overridePath = std::nullopt);
-    static DataFolder Resolve(const std::optional<std::filesystem::path>& overridePath,
+    // $XDG_DATA_HOME/<name> (when absolute), else $HOME/.local/share/<name>, with the name the
+    // application gives.
+    static DataFolder Resolve(std::string_view name, const std::optional<std::filesystem::path>& overridePath = std::nullopt);
+    static DataFolder Resolve(std::string_view name, const std::optional<std::filesystem::path>& overridePath,
                               const Environment& environment);
 
     explicit DataFolder(std::filesystem::path path);

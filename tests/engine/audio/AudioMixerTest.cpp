@@ -17,7 +17,7 @@ TEST(AudioMixer, DecibelsToGain) {
 }
 
 TEST(AudioMixer, FindsGroupsByPath) {
-    auto mixer = AudioMixer::CreateMusicAndEffects();
+    auto mixer = MusicAndEffects();
     auto names = [&](std::string_view sub) {
         std::vector<std::string> out;
         for (auto& g : mixer->FindMatchingGroups(sub)) out.push_back(g->path());
@@ -32,7 +32,7 @@ TEST(AudioMixer, FindsGroupsByPath) {
 }
 
 TEST(AudioMixer, ExposedParametersHoldTheirGroupsAgainstSnapshots) {
-    auto mixer = AudioMixer::CreateMusicAndEffects();
+    auto mixer = MusicAndEffects();
     float v = 1;
     EXPECT_FALSE(mixer->GetFloat("nope", v));
     EXPECT_FALSE(mixer->SetFloat("nope", -3));
@@ -59,7 +59,7 @@ TEST(AudioMixer, ExposedParametersHoldTheirGroupsAgainstSnapshots) {
 }
 
 TEST(AudioMixer, TransitionWithoutAnApplicationMovesWhenAdvanced) {
-    auto mixer = AudioMixer::CreateMusicAndEffects();
+    auto mixer = MusicAndEffects();
     mixer->FindSnapshot("SoundOff")->TransitionTo(0.2f);
     EXPECT_TRUE(mixer->transitioning());
     mixer->Advance(0.05);
@@ -71,7 +71,7 @@ TEST(AudioMixer, TransitionWithoutAnApplicationMovesWhenAdvanced) {
 }
 
 struct MixerFixture : AudioFixture {
-    std::shared_ptr<AudioMixer> mixer = AudioMixer::CreateMusicAndEffects();
+    std::shared_ptr<AudioMixer> mixer = MusicAndEffects();
     std::shared_ptr<AudioMixerGroup> music = mixer->FindMatchingGroups("Music")[0];
     std::shared_ptr<AudioMixerGroup> sfx = mixer->FindMatchingGroups("SFX")[0];
 

@@ -194,7 +194,7 @@ TEST_F(SourceFixture, CopiesPlayTheirOwnSounds) {
 }
 
 TEST_F(SourceFixture, PlayClipAtPointPlaysToTheEnd) {
-    auto mixer = AudioMixer::CreateMusicAndEffects();
+    auto mixer = MusicAndEffects();
     auto sfx = mixer->FindMatchingGroups("SFX")[0];
     VoiceId id = audio.PlayClipAtPoint(Tone(441, 0.1), 0.5f, {3, 4, 0}, sfx);
     ASSERT_TRUE(id);

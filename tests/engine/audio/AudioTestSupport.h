@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,11 @@
 #include "engine/core/Scene.h"
 
 namespace audiotest {
+
+// A mixer as a game would lay one out: music and effects under the master, a switch for all.
+inline std::shared_ptr<engine::AudioMixer> MusicAndEffects() {
+    return engine::AudioMixer::Create("Mixer", {{{"Music", "musicVol"}, {"SFX", "sfxVol"}}, "SoundOn", "SoundOff"});
+}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;

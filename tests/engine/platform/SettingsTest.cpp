@@ -105,8 +105,8 @@ TEST(Settings, MissingFileAndTheDefaultPlace) {
             return it->second;
         };
     };
-    EXPECT_EQ(Settings::DefaultFile(env({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/p"}})), "/cfg/ridgeline/settings.json");
-    EXPECT_EQ(Settings::DefaultFile(env({{"XDG_CONFIG_HOME", "rel"}, {"HOME", "/home/p"}})),
+    EXPECT_EQ(Settings::DefaultFile("ridgeline", env({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/p"}})), "/cfg/ridgeline/settings.json");
+    EXPECT_EQ(Settings::DefaultFile("ridgeline", env({{"XDG_CONFIG_HOME", "rel"}, {"HOME", "/home/p"}})),
               "/home/p/.config/ridgeline/settings.json");
-    EXPECT_EQ(Settings::DefaultFile(env({})), "");
+    EXPECT_EQ(Settings::DefaultFile("ridgeline", env({})), "");
 }

@@ -22,10 +22,10 @@ DataFolder::Environment Env(std::map<std::string, std::string> vars) {
 
 TEST(DataFolder, OverrideComesFirst) {
     const auto env = Env({{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}});
-    EXPECT_EQ(DataFolder::Resolve(fs::path("/games/rally"), env).Path(), fs::path("/games/rally"));
-    EXPECT_EQ(DataFolder::Resolve(fs::path("saves"), env).Path(), fs::current_path() / "saves");
+    EXPECT_EQ(DataFolder::Resolve("ridgeline", fs::path("/games/rally"), env).Path(), fs::path("/games/rally"));
+    EXPECT_EQ(DataFolder::Resolve("ridgeline", fs::path("saves"), env).Path(), fs::current_path() / "saves");
     // An empty override is no override.
-    EXPECT_EQ(DataFolder::Resolve(fs::path(), env).Path(), fs::path("/xdg/ridgeline"));
+    EXPECT_EQ(DataFolder::Resolve("ridgeline", fs::path(), env).Path(), fs::path("/xdg/ridgeline"));
 }
 
 TEST(DataFolder, XdgDataHomeThenHome) {
@@ -40,10 +40,10 @@ TEST(DataFolder, XdgDataHomeThenHome) {
         {{{"XDG_DATA_HOME", "relative/data"}, {"HOME", "/home/p"}}, "/home/p/.local/share/ridgeline"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DataFolder::Resolve(std::nullopt, Env(c.env)).Path(), fs::path(c.expected)) << c.expected;
+        EXPECT_EQ(DataFolder::Resolve("ridgeline", std::nullopt, Env(c.env)).Path(), fs::path(c.expected)) << c.expected;
 
     // Neither set: the home folder of the user database, still under .local/share.
-    const fs::path fallback = DataFolder::Resolve(std::nullopt, Env({})).Path();
+    const fs::path fallback = DataFolder::Resolve("ridgeline", std::nullopt, Env({})).Path();
     EXPECT_TRUE(fallback.is_absolute()) << fallback;
     EXPECT_EQ(fallback.filename(), "ridgeline");
 }
@@ -52,7 +52,7 @@ TEST(DataFolder, RealEnvironmentIsRead) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_DATA_HOME", "/from/env", 1);
-    EXPECT_EQ(DataFolder::Resolve().Path(), fs::path("/from/env/ridgeline"));
+    EXPECT_EQ(DataFolder::Resolve("ridgeline").Path(), fs::path("/from/env/ridgeline"));
     if (saved) setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
 }

@@ -6,10 +6,12 @@
 #include <memory>
 
 namespace engine {
-
 class AudioClip;
+}
 
-class Synth {
+class GameSounds {
+    using AudioClip = engine::AudioClip;
+
 public:
     static constexpr int kSampleRate = 44100;
 
@@ -41,4 +43,3 @@ private:
     static std::shared_ptr<AudioClip> MakeMusicLoop();
 };
 
-}  // namespace engine

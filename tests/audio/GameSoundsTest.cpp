@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "AudioTestSupport.h"
-#include "engine/audio/Synth.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "audio/GameSounds.h"
 #include "engine/audio/WavFile.h"
 
 using namespace engine;
@@ -26,13 +26,13 @@ struct ClipCase {
 
 const std::vector<ClipCase>& Cases() {
     static const std::vector<ClipCase> cases = {
-        {"UiClick", Synth::UiClick, 0.02, 0.15, 1, false},
-        {"CoinPickup", Synth::CoinPickup, 0.2, 0.8, 1, false},
-        {"FlipJingle", Synth::FlipJingle, 0.3, 1.0, 1, false},
-        {"EngineLoop", Synth::EngineLoop, 0.5, 4, 1, true},
-        {"IdleLoop", Synth::IdleLoop, 0.5, 4, 1, true},
-        {"NitroLoop", Synth::NitroLoop, 0.5, 4, 1, true},
-        {"MusicLoop", Synth::MusicLoop, 8, 16, 2, true},
+        {"UiClick", GameSounds::UiClick, 0.02, 0.15, 1, false},
+        {"CoinPickup", GameSounds::CoinPickup, 0.2, 0.8, 1, false},
+        {"FlipJingle", GameSounds::FlipJingle, 0.3, 1.0, 1, false},
+        {"EngineLoop", GameSounds::EngineLoop, 0.5, 4, 1, true},
+        {"IdleLoop", GameSounds::IdleLoop, 0.5, 4, 1, true},
+        {"NitroLoop", GameSounds::NitroLoop, 0.5, 4, 1, true},
+        {"MusicLoop", GameSounds::MusicLoop, 8, 16, 2, true},
     };
     return cases;
 }
@@ -63,7 +63,7 @@ std::vector<float> Channel(const AudioClip& clip, int ch, size_t from, size_t co
     return out;
 }
 
-TEST(Synth, ClipsAreSaneGameSounds) {
+TEST(GameSounds, ClipsAreSaneGameSounds) {
     for (const ClipCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         auto clip = c.make();
@@ -93,7 +93,7 @@ TEST(Synth, ClipsAreSaneGameSounds) {
     }
 }
 
-TEST(Synth, SeamMeasureCatchesABadLoop) {
+TEST(GameSounds, SeamMeasureCatchesABadLoop) {
     // Ten and a quarter periods: the loop jumps from a crest back to zero.
     auto bad = Tone(441, 1025.0 / kRate, 0.5f);
     auto good = Tone(441, 1000.0 / kRate, 0.5f);
@@ -101,13 +101,13 @@ TEST(Synth, SeamMeasureCatchesABadLoop) {
     EXPECT_LT(SeamJump(*good), 2);
 }
 
-TEST(Synth, SameSoundsEveryTime) {
+TEST(GameSounds, SameSoundsEveryTime) {
     for (const ClipCase& c : Cases()) EXPECT_EQ(c.make()->data(), c.make()->data()) << c.name;
 }
 
-TEST(Synth, EnginesRepeatWholeFiringCyclesAndIdleIsLowerAndSofter) {
-    auto engine = Synth::EngineLoop();
-    auto idle = Synth::IdleLoop();
+TEST(GameSounds, EnginesRepeatWholeFiringCyclesAndIdleIsLowerAndSofter) {
+    auto engine = GameSounds::EngineLoop();
+    auto idle = GameSounds::IdleLoop();
     // The sound of two crank turns comes back (nearly: firings vary a little, as in a real
     // engine), and the loop holds whole cycles of it.
     auto correlation = [](const AudioClip& c, size_t lag) {
@@ -131,8 +131,8 @@ TEST(Synth, EnginesRepeatWholeFiringCyclesAndIdleIsLowerAndSofter) {
     EXPECT_LT(Rms(i), Rms(e));
 }
 
-TEST(Synth, CoinRisesFromTheFirstNoteToTheSecond) {
-    auto coin = Synth::CoinPickup();
+TEST(GameSounds, CoinRisesFromTheFirstNoteToTheSecond) {
+    auto coin = GameSounds::CoinPickup();
     // Zero crossings follow the pitch: B5 first, E6 from 75 ms on.
     double first = ZeroCrossings(Channel(*coin, 0, Frames(0.005), Frames(0.06))) / 0.06 / 2;
     double second = ZeroCrossings(Channel(*coin, 0, Frames(0.09), Frames(0.1))) / 0.1 / 2;
@@ -140,8 +140,8 @@ TEST(Synth, CoinRisesFromTheFirstNoteToTheSecond) {
     EXPECT_NEAR(second, 1319, 60);
 }
 
-TEST(Synth, MusicIsStereoAndKeepsTheBeat) {
-    auto music = Synth::MusicLoop();
+TEST(GameSounds, MusicIsStereoAndKeepsTheBeat) {
+    auto music = GameSounds::MusicLoop();
     const size_t beat = 21000;  // 126 beats per minute
     ASSERT_EQ(music->samples() % (beat * 4), 0u);
     // Every beat carries sound (no silent gaps) and the kick marks its start.

@@ -1,4 +1,4 @@
-#include "engine/audio/Synth.h"
+#include "audio/GameSounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine {
+using engine::AudioClip;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = Synth::kSampleRate;
+constexpr double kRate = GameSounds::kSampleRate;
 
 // Deterministic white noise in [-1, 1].
 class Noise {
@@ -111,7 +111,7 @@ void FilterLoop(std::vector<float>& s, F&& filter) {
 }
 
 std::shared_ptr<AudioClip> Mono(const char* name, std::vector<float> s) {
-    return AudioClip::Create(name, 1, std::move(s), Synth::kSampleRate);
+    return AudioClip::Create(name, 1, std::move(s), GameSounds::kSampleRate);
 }
 
 // Takes the average off a loop (a constant offset wastes headroom and thumps when it starts).
@@ -183,7 +183,7 @@ std::vector<float> EngineSound(const EngineVoice& e) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::MakeUiClick() {
+std::shared_ptr<AudioClip> GameSounds::MakeUiClick() {
     std::vector<float> s(Frames(0.06), 0.f);
     Noise noise(0xC11C);
     Svf band;
@@ -205,7 +205,7 @@ std::shared_ptr<AudioClip> Synth::MakeUiClick() {
     return Mono("UiClick", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::MakeCoinPickup() {
+std::shared_ptr<AudioClip> GameSounds::MakeCoinPickup() {
     std::vector<float> s(Frames(0.45), 0.f);
     // B5 then E6: a fourth up, the second note held and ringing out.
     struct Note {
@@ -230,7 +230,7 @@ std::shared_ptr<AudioClip> Synth::MakeCoinPickup() {
     return Mono("CoinPickup", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::MakeFlipJingle() {
+std::shared_ptr<AudioClip> GameSounds::MakeFlipJingle() {
     std::vector<float> s(Frames(0.6), 0.f);
     const double notes[] = {72, 76, 79, 84};  // C major, up to the octave
     for (int k = 0; k < 4; ++k) {
@@ -253,20 +253,20 @@ std::shared_ptr<AudioClip> Synth::MakeFlipJingle() {
     return Mono("FlipJingle", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::MakeEngineLoop() {
+std::shared_ptr<AudioClip> GameSounds::MakeEngineLoop() {
     auto s = EngineSound({50, 1.0, 0xE61E, {1.0, 0.88, 0.96, 0.84}, 0.8, 0.06, 0.5, 35, 3000});
     Normalize(s, 0.6f);
     return Mono("EngineLoop", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::MakeIdleLoop() {
+std::shared_ptr<AudioClip> GameSounds::MakeIdleLoop() {
     // An idle lopes: the cylinders fire less evenly than under load, and the pulses stand out.
     auto s = EngineSound({25, 2.0, 0x1D1E, {1.0, 0.72, 0.9, 0.64}, 0.45, 0.1, 0.3, 45, 1500});
     Normalize(s, 0.4f);
     return Mono("IdleLoop", std::move(s));
 }
 
-std::shared_ptr<AudioClip> Synth::MakeNitroLoop() {
+std::shared_ptr<AudioClip> GameSounds::MakeNitroLoop() {
     const size_t frames = Frames(2.0);
     std::vector<float> s(frames);
     Noise noise(0x4E17);
@@ -319,7 +319,7 @@ constexpr size_t Len(double sixteenths) { return size_t(sixteenths * double(Scor
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::MakeMusicLoop() {
+std::shared_ptr<AudioClip> GameSounds::MakeMusicLoop() {
     Score score;
     // A minor: Am F C G | Am F G E, one chord a bar; E turns back to Am at the loop.
     const int roots[Score::kBars] = {33, 29, 36, 31, 33, 29, 31, 28};
@@ -481,37 +481,36 @@ std::shared_ptr<AudioClip> Synth::MakeMusicLoop() {
 namespace {
 template <class Make>
 std::shared_ptr<AudioClip> Deferred(const char* name, int channels, size_t frames, Make make) {
-    return AudioClip::Deferred(name, channels, frames, Synth::kSampleRate, [make] { return make()->data(); });
+    return AudioClip::Deferred(name, channels, frames, GameSounds::kSampleRate, [make] { return make()->data(); });
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::UiClick() {
+std::shared_ptr<AudioClip> GameSounds::UiClick() {
     static const auto clip = Deferred("UiClick", 1, Frames(0.06), &MakeUiClick);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::CoinPickup() {
+std::shared_ptr<AudioClip> GameSounds::CoinPickup() {
     static const auto clip = Deferred("CoinPickup", 1, Frames(0.45), &MakeCoinPickup);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::FlipJingle() {
+std::shared_ptr<AudioClip> GameSounds::FlipJingle() {
     static const auto clip = Deferred("FlipJingle", 1, Frames(0.6), &MakeFlipJingle);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::EngineLoop() {
+std::shared_ptr<AudioClip> GameSounds::EngineLoop() {
     static const auto clip = Deferred("EngineLoop", 1, Frames(1.0), &MakeEngineLoop);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::IdleLoop() {
+std::shared_ptr<AudioClip> GameSounds::IdleLoop() {
     static const auto clip = Deferred("IdleLoop", 1, Frames(2.0), &MakeIdleLoop);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::NitroLoop() {
+std::shared_ptr<AudioClip> GameSounds::NitroLoop() {
     static const auto clip = Deferred("NitroLoop", 1, Frames(2.0), &MakeNitroLoop);
     return clip;
 }
-std::shared_ptr<AudioClip> Synth::MusicLoop() {
+std::shared_ptr<AudioClip> GameSounds::MusicLoop() {
     static const auto clip = Deferred("MusicLoop", 2, Score::kFrames, &MakeMusicLoop);
     return clip;
 }
 
-}  // namespace engine
