@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!app.scenes().LoadScene("FuzzGround")) return 0;
     if (driven) app.assets().Instantiate(*driven, engine::Vec3{0, 2, 0});
     if (ghost) app.assets().Instantiate(*ghost, engine::Vec3{3, 2, 0});
-    for (int i = 0; i < 4; ++i) app.Step(1.0 / 30.0);
+    // Four physics steps; only the last frame is drawn.
+    for (int i = 0; i < 4; ++i) {
+        app.renderEnabled = i == 3;
+        app.Step(1.0 / 30.0);
+    }
     return 0;
 }
