@@ -1,8 +1,5 @@
 #include "vehicle/VehicleComponents.h"
 
-#include <nlohmann/json.hpp>
-
-#include <map>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -24,8 +21,6 @@
 namespace vehicle {
 
 namespace {
-
-using nlohmann::json;
 
 // A clip field: the name of one of the synthesised vehicle sounds.
 void Clip(engine::ComponentFields& f, const char* name, std::shared_ptr<engine::AudioClip>& out) {

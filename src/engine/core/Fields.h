@@ -42,7 +42,7 @@ private:
     static nlohmann::json Convert(const T& v) {
         if constexpr (std::is_enum_v<T>) {
             return static_cast<std::underlying_type_t<T>>(v);
-        } else if constexpr (std::is_convertible_v<T, const char*>) {  // text, not a pointer to its first letter
+        } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>) {  // text, not its first letter
             return v ? nlohmann::json(std::string(v)) : nlohmann::json(nullptr);
         } else if constexpr (std::is_pointer_v<T>) {
             using P = std::remove_cv_t<std::remove_pointer_t<T>>;
