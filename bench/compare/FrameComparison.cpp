@@ -194,15 +194,19 @@ Figure CompareRenderFrame(const Options& o) {
     }
     f.game = Median(f.gameRounds);
     f.bare = Median(f.bareRounds);
-    // The triangles of the same frame as a window's GL renderer gets them (no row spans there).
+    // The triangles of the same frame as a window's GL renderer gets them (no row spans there,
+    // and vector art that holds still drawn from pictures of it).
     Counts gl;
     if (auto* g = render->graphics()) {
         std::vector<Op> ops;
         g->softwareSpans = false;
+        g->shapePictures = true;
+        render->Render();  // the pictures are made the first time art is drawn: not counted
         gRecording = &ops;
         render->Render();
         gRecording = nullptr;
         g->softwareSpans = true;
+        g->shapePictures = false;
         gl = Count(ops);
     }
     if (frames > 0)
@@ -211,7 +215,8 @@ Figure CompareRenderFrame(const Options& o) {
                    {"textureCopiesPerFrame", double(total.copies) / double(frames)},
                    {"filledRectsPerFrame", double(total.rects) / double(frames)},
                    {"drawCallsPerFrame", double(total.calls) / double(frames)},
-                   {"trianglesPerFrameWithoutSpans", gl.triangles}};
+                   {"trianglesPerFrameWithoutSpans", gl.triangles},
+                   {"drawCallsPerFrameWithoutSpans", gl.calls}};
     return f;
 }
 

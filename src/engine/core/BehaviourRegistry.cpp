@@ -16,6 +16,7 @@ bool Before(const Behaviour* a, const Behaviour* b, uint64_t sa, uint64_t sb) {
 
 void BehaviourRegistry::Add(Behaviour* b) {
     b->sequence_ = nextSequence_++;
+    mayStart_ = true;
     pending_.push_back(b);
     if (!iterating_) Merge();
 }
@@ -53,13 +54,19 @@ void BehaviourRegistry::Merge() {
 void BehaviourRegistry::RunStarts() {
     // Start may start further behaviours; they start in the same pass. Bounded so that a
     // behaviour creating copies of itself cannot loop for ever.
+    if (!mayStart_ && pending_.empty()) return;  // every behaviour listed has started
+    bool waiting = false;  // one was passed over (its object is going)
     for (int round = 0; round < 16; ++round) {
         Merge();
         bool any = false;
         ++iterating_;
         for (size_t i = 0; i < list_.size(); ++i) {
             Behaviour* b = list_[i];
-            if (!b || b->started_ || b->gameObject().destroyPending()) continue;
+            if (!b || b->started_) continue;
+            if (b->gameObject().destroyPending()) {
+                waiting = true;
+                continue;
+            }
             b->started_ = true;
             any = true;
             b->Start();
@@ -67,7 +74,9 @@ void BehaviourRegistry::RunStarts() {
         --iterating_;
         if (!any && pending_.empty()) break;
     }
+    const bool joined = !pending_.empty();
     Merge();
+    mayStart_ = waiting || joined;
 }
 
 }  // namespace engine

@@ -38,6 +38,7 @@ private:
     uint64_t nextSequence_ = 1;
     int iterating_ = 0;
     bool holes_ = false;
+    bool mayStart_ = false;  // a listed behaviour may not have started yet
 };
 
 }  // namespace engine

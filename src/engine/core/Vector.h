@@ -49,6 +49,7 @@ inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ?
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 // Brings any angle in degrees into [0, 360).
 inline float Repeat360(float degrees) {
+    if (degrees >= 0.f && degrees < 360.f) return degrees;  // what fmod would give, without it
     float r = std::fmod(degrees, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r = 0;

@@ -17,6 +17,7 @@ Graphics::Graphics(SDL_Renderer* renderer) : renderer_(renderer), impl_(std::mak
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) impl_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    shapePictures = !impl_->software;
 }
 
 Graphics::~Graphics() { Flush(); }

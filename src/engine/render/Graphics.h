@@ -93,6 +93,10 @@ public:
     bool softwareSpans = true;
     // True when large fills go as row spans (then one big polygon beats many small quads).
     bool drawsSpans() const;
+    // Vector art that keeps its shape from frame to frame (a ShapeRenderer's) is drawn from a
+    // picture of it made once at the current scale: two triangles instead of hundreds. On by
+    // default, except on the software renderer, which draws the shapes themselves.
+    bool shapePictures = true;
 
     // --- filled shapes ---
     void FillRect(Rect rect, Color color);

@@ -22,6 +22,7 @@ struct Gradient {
     Color start;
     Color end;
     Vec2 axis{0, 1};
+    bool operator==(const Gradient&) const = default;
 };
 
 class Shape {
@@ -48,6 +49,8 @@ public:
 
     Shape& WithGradient(Color start, Color end, Vec2 axis = {0, 1});
     Shape& WithOutline(Color color, float width);
+
+    bool operator==(const Shape&) const = default;
 
     // Extent in local units, outline included.
     Bounds LocalBounds() const;

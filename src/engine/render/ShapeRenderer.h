@@ -6,6 +6,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Shape.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -23,6 +24,19 @@ public:
     void Draw(Graphics& g, const Camera& camera) override;
     bool GetBounds(Bounds& out) const override;
     ENGINE_FIELDS
+
+private:
+    // Draws the shapes from a picture of them (see Graphics::shapePictures); false when they
+    // are to be drawn as shapes instead (changing from frame to frame, or too big for a picture).
+    bool DrawPicture(Graphics& g, const Affine2& toScreen);
+
+    struct Cached {
+        std::vector<Shape> shapes;  // as last drawn
+        Texture picture;            // of those shapes, at scale pixels per unit, covering area
+        float scale = 0;
+        Bounds area;
+    };
+    Cached cached_;
 };
 
 }  // namespace engine

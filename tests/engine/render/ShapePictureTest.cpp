@@ -1,0 +1,67 @@
+// Vector art drawn from a picture of it (as on a GL window) looks like the shapes drawn one by
+// one, however its object is turned, mirrored or scaled, and never shows art that has changed.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+const Color kRed = Color::Hex(0xe02020), kBlue = Color::Hex(0x2040e0), kGreen = Color::Hex(0x20c040);
+
+struct Pose {
+    const char* name;
+    float rotation;
+    Vec2 scale;
+};
+
+class ShapePicture : public SceneFixture, public ::testing::WithParamInterface<Pose> {
+protected:
+    ShapeRenderer& Art() {
+        GameObject* o = Create("Art", {1, 0.5f});
+        o->transform.SetLocalRotation(GetParam().rotation);
+        o->transform.SetLocalScale(GetParam().scale);
+        auto& art = o->AddComponent<ShapeRenderer>();
+        art.Add(Shape::Rectangle({1, 0}, {2, 1.5f}, kRed).WithOutline(Color::Black(), 0.1f));
+        art.Add(Shape::Circle({-1, 0.2f}, 0.8f, kBlue));
+        return art;
+    }
+    // Where the two shapes' middles and a point beside them are on screen.
+    std::vector<Color> Samples(const ShapeRenderer& art) {
+        std::vector<Color> out;
+        for (Vec2 local : {Vec2{1.2f, 0}, Vec2{-1, 0.2f}, Vec2{0, 2.5f}})
+            out.push_back(PixelAtWorld(art.transform().TransformPoint(local)));
+        return out;
+    }
+};
+
+TEST_P(ShapePicture, LooksLikeTheShapes) {
+    ShapeRenderer& art = Art();
+    Frame();
+    const std::vector<Color> shapes = Samples(art);
+    render->graphics()->shapePictures = true;
+    Frame();
+    const std::vector<Color> picture = Samples(art);
+    EXPECT_TRUE(Near(shapes[0], kRed, 0.05f)) << shapes[0];
+    EXPECT_TRUE(Near(shapes[1], kBlue, 0.05f)) << shapes[1];
+    for (size_t i = 0; i < shapes.size(); ++i) EXPECT_TRUE(Near(picture[i], shapes[i], 0.05f)) << i << ": " << picture[i];
+
+    // Changed art shows at once, and still after its new picture is made; so does a new zoom.
+    art.shapes[0].fill = kGreen;
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        EXPECT_TRUE(Near(Samples(art)[0], kGreen, 0.05f)) << "frame " << frame;
+    }
+    camera->orthographicSize = 8;
+    Frame();
+    EXPECT_TRUE(Near(Samples(art)[0], kGreen, 0.05f));
+    EXPECT_TRUE(Near(Samples(art)[1], kBlue, 0.05f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, ShapePicture,
+                         ::testing::Values(Pose{"Upright", 0, {1, 1}}, Pose{"Turned", 35, {1, 1}},
+                                           Pose{"Mirrored", 90, {-1, 1}}, Pose{"Stretched", 0, {1.5f, 0.6f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
