@@ -66,8 +66,9 @@ lines.append("- **frame**: the very SDL calls the game made for the same frame (
              "rectangles, colours, blend modes, clip rectangles), issued straight to the same software renderer. So "
              "the ratio is what the game spends on top of SDL's own drawing (scene walk, culling, tessellation, text "
              "layout); it does not say whether the game's geometry could be smaller (see the triangle counts; "
-             "trianglesPerFrameWithoutSpans is the same frame as a window's GL renderer gets it, where large fills "
-             "are triangles too).")
+             "trianglesPerFrameWithoutSpans and drawCallsPerFrameWithoutSpans are the same frame as a window's GL "
+             "renderer gets it: large fills are triangles too, and vector art that holds still comes from pictures "
+             "of it, two triangles a part).")
 lines.append("- **load**: read and parse the same level file and build the same Box2D world (the bodies and shapes the "
              "game's load made), then step it once; the game's side is the scene load and the first frame it runs in, "
              "with a frame between loads as in play.")
@@ -188,6 +189,10 @@ if os.path.exists(readme):
                    + row("load", "loading Level30 and its first frame, against parsing the file and building the same Box2D world (CPU ms)")
                    + row("save", "SaveProgress into SQLite on disk, against bare SQLite writing the same keys (ms)")
                    + row("memory", "peak memory of a whole race, against the bare world replaying it (MiB)", 1))
+        gl = f.get("frame", {}).get("notes", {})
+        if "trianglesPerFrameWithoutSpans" in gl:
+            summary += (f"\nThe same frame as a window's GL renderer gets it: {gl['trianglesPerFrameWithoutSpans']:,.0f} "
+                        f"triangles in {gl.get('drawCallsPerFrameWithoutSpans', 0):,.0f} draw calls.\n")
         if sims:
             best = max(sims, key=lambda x: x["rate"])
             summary += (f"\n`ridgeline sim --jobs J` runs races in worker processes, with results identical to one job "

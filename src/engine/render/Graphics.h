@@ -95,7 +95,8 @@ public:
     bool drawsSpans() const;
     // Vector art that keeps its shape from frame to frame (a ShapeRenderer's) is drawn from a
     // picture of it made once at the current scale: two triangles instead of hundreds. On by
-    // default, except on the software renderer, which draws the shapes themselves.
+    // default, except on the software renderer, which draws the shapes themselves (and turns a
+    // picture wrongly when its object is mirrored and a quarter turned: it copies such quads).
     bool shapePictures = true;
 
     // --- filled shapes ---

@@ -61,7 +61,8 @@ TEST_P(ShapePicture, LooksLikeTheShapes) {
 
 INSTANTIATE_TEST_SUITE_P(Poses, ShapePicture,
                          ::testing::Values(Pose{"Upright", 0, {1, 1}}, Pose{"Turned", 35, {1, 1}},
-                                           Pose{"Mirrored", 90, {-1, 1}}, Pose{"Stretched", 0, {1.5f, 0.6f}}),
+                                           Pose{"Mirrored", 0, {-1, 1}},
+                                           Pose{"MirroredAndTurned", 30, {-1, 1}}, Pose{"Stretched", 0, {1.5f, 0.6f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
