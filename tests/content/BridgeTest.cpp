@@ -85,7 +85,7 @@ TEST(Bridge, FaultsAreNamedByField) {
              {{{"x", 39}}, "bridges[0].length: missing"},
          }) {
         auto level = BridgeLevel();
-        level["bridges"] = {c.bridge};
+        level["bridges"] = nlohmann::json::array({c.bridge});  // a braced single value would be copied by Clang
         contenttest::ScratchContent content("bridge-fault");
         content.Write(content.level(1), level);
         std::vector<std::string> errors;
