@@ -60,13 +60,8 @@ void RegisterVehicleComponents() {
     // The car templates' engine and idle loops sit on audio sources named in content; the
     // engine's own registration, when there is one, wins.
     if (!engine::ComponentRegistry::Instance().Has("AudioSource")) {
-        RegisterComponent<engine::AudioSource>("AudioSource", [](ComponentFields& f, engine::AudioSource& s) {
-            Clip(f, "clip", s.clip);
-            f.Number("volume", s.volume);
-            f.Number("pitch", s.pitch);
-            f.Bool("loop", s.loop);
-            f.Bool("playOnAwake", s.playOnAwake);
-        });
+        RegisterComponent<engine::AudioSource>("AudioSource",
+                                               [](ComponentFields& f, engine::AudioSource& s) { Clip(f, "clip", s.clip); });
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -155,11 +155,18 @@ void AudioSource::SyncVoices(VoiceMixer& voices) {
                     oneShots_.end());
 }
 
-void AudioSource::ListFields(Fields& f) const {
-    f("clip", clip ? clip->name() : std::string())("volume", volume)("pitch", pitch)("loop", loop)(
-        "playOnAwake", playOnAwake)("outputAudioMixerGroup",
-                                    outputAudioMixerGroup ? outputAudioMixerGroup->path() : std::string())(
-        "isPlaying", isPlaying())("time", time());
+// Clips are named by the game: a content file's "clip" is read by the game's registration.
+template <class V>
+void AudioSource::Describe(V& v) {
+    v.Show("clip", [&] { return clip ? clip->name() : std::string(); })
+     .Setting("volume", volume)
+     .Setting("pitch", pitch)
+     .Setting("loop", loop)
+     .Setting("playOnAwake", playOnAwake)
+     .Show("outputAudioMixerGroup", [&] { return outputAudioMixerGroup ? outputAudioMixerGroup->path() : std::string(); })
+     .Show("isPlaying", [&] { return isPlaying(); })
+     .Show("time", [&] { return time(); });
 }
+ENGINE_FIELDS_OF(AudioSource)
 
 }  // namespace engine

@@ -55,7 +55,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void ListFields(Fields& f) const override;
+    ENGINE_FIELDS
 
 private:
     friend class AudioModule;
