@@ -626,11 +626,13 @@ LevelParams LevelGenerator::ParamsFor(int level) {
     // player could own by then (car 1 + (level - 1) * 8 / 29, no upgrades): three of its four
     // finish times in 40 races, without a limit, are within the level's limit
     // (scripts/time-limits measures them). A level's limit must be measured again when its
-    // ground changes. Level 1, a new player's first race, has none.
+    // ground changes. Level 1, a new player's first race, has none. Level 30 is measured in car
+    // 8 with the upgrades a career has bought by then (2,2,1,1): car 9 costs more than a career
+    // has earned at that point, and car 9's limit (60 s) stalled careers there.
     static constexpr int kTimeLimit[kLevels] = {
         0, 23, 23, 26, 27, 31, 32, 33, 31, 33,
         35, 35, 37, 37, 41, 43, 46, 48, 49, 53,
-        54, 57, 59, 61, 65, 63, 63, 63, 67, 60};
+        54, 57, 59, 61, 65, 63, 63, 63, 67, 67};
     p.timeLimit = kTimeLimit[level - 1];
     return p;
 }
