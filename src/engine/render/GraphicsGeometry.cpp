@@ -63,32 +63,27 @@ void Graphics::Triangulate(std::span<const Vec2> pts, std::vector<int>& out) {
         return true;
     };
     int remaining = n, i = 0, guard = 0;
+    // Cuts corner i off as a triangle and goes on from its neighbour before it, the likeliest
+    // next ear.
+    auto clip = [&] {
+        int a = prev[i], c = next[i];
+        out.insert(out.end(), {a, i, c});
+        next[a] = c;
+        prev[c] = a;
+        --remaining;
+        reflex[a] = !convex(a);
+        reflex[c] = !convex(c);
+        i = a;
+        guard = 0;
+    };
     while (remaining > 3) {
         if (isEar(i)) {
-            int a = prev[i], c = next[i];
-            out.insert(out.end(), {a, i, c});
-            next[a] = c;
-            prev[c] = a;
-            --remaining;
-            reflex[a] = !convex(a);
-            reflex[c] = !convex(c);
-            i = a;  // the neighbours are the likeliest next ears
-            guard = 0;
+            clip();
         } else {
             i = next[i];
             // A full lap without an ear: the polygon is not simple (or degenerate). Clip the
             // current corner anyway so something sensible is drawn and the loop ends.
-            if (++guard > remaining) {
-                int a = prev[i], c = next[i];
-                out.insert(out.end(), {a, i, c});
-                next[a] = c;
-                prev[c] = a;
-                --remaining;
-                reflex[a] = !convex(a);
-                reflex[c] = !convex(c);
-                i = a;
-                guard = 0;
-            }
+            if (++guard > remaining) clip();
         }
     }
     out.insert(out.end(), {prev[i], i, next[i]});
