@@ -297,7 +297,7 @@ TEST_P(DamagedInput, FailsCleanlyOrKeepsGoing) {
     }
     EXPECT_NE(r.exitCode, 137) << "killed: the run did not end by itself\n" << r.output;
     EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
-    if (!c.output.empty()) EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+    if (!c.output.empty()) { EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output; }
     if (c.check) c.check(w);
 }
 

@@ -144,7 +144,7 @@ TEST(GhostScriptedRun, TimeAndScoreRunsRaceTheStoredBestAndABetterRunReplacesIt)
     ASSERT_EQ(replay.size(), samples.size());
     for (size_t k = 0; k < replay.size(); ++k) {
         EXPECT_FLOAT_EQ(replay[k]["x"].get<float>(), samples[k]["position"][0].get<float>()) << k;
-        if (k > 0) EXPECT_NEAR(replay[k]["fromX"].get<float>(), replay[k - 1]["x"].get<float>(), 1e-3) << k;
+        if (k > 0) { EXPECT_NEAR(replay[k]["fromX"].get<float>(), replay[k - 1]["x"].get<float>(), 1e-3) << k; }
     }
     EXPECT_GT(samples[samples.size() - 1]["position"][0].get<float>(), samples[0]["position"][0].get<float>() + 100);
 

@@ -258,7 +258,7 @@ TEST_F(GhostRun, TheGhostMakesEveryMoveAtTheRecordedPaceThenDisappears) {
         EXPECT_EQ(moves[k]["step"], k);
         EXPECT_FLOAT_EQ(moves[k]["x"].get<float>(), 5 + 3.f * float(k));
         // Each move starts where the last one ended.
-        if (k > 0) EXPECT_NEAR(moves[k]["fromX"].get<float>(), moves[k - 1]["x"].get<float>(), 1e-4) << k;
+        if (k > 0) { EXPECT_NEAR(moves[k]["fromX"].get<float>(), moves[k - 1]["x"].get<float>(), 1e-4) << k; }
     }
     const double total = std::accumulate(times.begin(), times.end(), 0.0);
     const double took = T(*game->FirstEvent("ghost_hidden")) - T(moves.front());

@@ -181,7 +181,7 @@ TEST_F(Ads, MenuButtonsStayAboveTheBanner) {
             game->Step();
             engine::GameObject* fit = s->FindDeep("BannerFit");
             EXPECT_TRUE(fit);
-            if (fit) EXPECT_FLOAT_EQ(fit->transform.localScale().x, 1.f);
+            if (fit) { EXPECT_FLOAT_EQ(fit->transform.localScale().x, 1.f); }
             ads->showBanner();
             game->Step();
         }

@@ -15,7 +15,7 @@ Rect Rect::Intersect(const Rect& o) const {
 Graphics::Graphics(SDL_Renderer* renderer) : renderer_(renderer), impl_(std::make_unique<Impl>()) {
     if (!renderer_) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
+    SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) impl_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     shapePictures = !impl_->software;
 }
