@@ -113,6 +113,7 @@ void Collider2D::Attach() {
         live_.fixtures.push_back(target->CreateFixture(&fd));
     };
     if (fault.empty()) fault = BuildShapes(frame, add);
+    if (!isTrigger && !live_.fixtures.empty()) w->ShapesChanged();
     if (!fault.empty()) Log::Warning("physics: ", go.name, ": ", TypeName(), " skipped: ", fault);
 
     if (rb) {
@@ -129,6 +130,8 @@ void Collider2D::Attach() {
 void Collider2D::Release(bool quiet) {
     PhysicsWorld* w = live_.world;
     Rigidbody2D* rb = live_.attached;
+    if (w && std::any_of(live_.fixtures.begin(), live_.fixtures.end(), [](b2Fixture* f) { return !f->IsSensor(); }))
+        w->ShapesChanged();
     if (rb && rb->body())
         for (b2Fixture* f : live_.fixtures) rb->body()->DestroyFixture(f);
     live_.fixtures.clear();
@@ -161,6 +164,7 @@ void Collider2D::SyncOwnBody() {
         return;
     }
     live_.ownBody->SetTransform(ToB2(p), r * kDegToRad);
+    if (live_.world) live_.world->BodyMoved(live_.ownBody);
 }
 
 void Collider2D::LeaveWorld() {

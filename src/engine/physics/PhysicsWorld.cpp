@@ -40,9 +40,14 @@ void EraseOne(std::vector<T*>& v, T* item) {
     if (it != v.end()) v.erase(it);
 }
 
+const int* LayerOf(const b2Fixture* f) {
+    Collider2D* c = ColliderOf(const_cast<b2Fixture*>(f));
+    return c ? &c->gameObject().layer : nullptr;
+}
+
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.f, -9.81f)), callbacks_(*this) {
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.f, -9.81f)), callbacks_(*this), rays_(LayerOf) {
     world_.SetContactListener(&callbacks_);
     world_.SetContactFilter(&callbacks_);
     world_.SetDestructionListener(&callbacks_);
@@ -138,31 +143,31 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + dir * distance);
     if (!(b2DistanceSquared(p1, p2) > 0)) return hit;  // Box2D asserts on an empty ray
 
-    struct Closest : b2RayCastCallback {
-        uint32_t mask;
-        b2Fixture* fixture = nullptr;
-        b2Vec2 point{0, 0}, normal{0, 0};
-        float fraction = 1;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
-            if (f->IsSensor()) return -1;
-            Collider2D* c = ColliderOf(f);
-            if (!c || !(mask & Layers::Bit(ValidLayer(c->gameObject().layer)))) return -1;
-            fixture = f;
-            point = p;
-            normal = n;
-            fraction = fr;
-            return fr;  // clip: only something closer can follow
-        }
-    } cb;
-    cb.mask = layerMask;
-    world_.RayCast(&cb, p1, p2);
-    if (!cb.fixture) return hit;
-    hit.collider = ColliderOf(cb.fixture);
+    RayIndex::Hit found;
+    if (!rays_.RayCast(world_, p1, p2, layerMask, found)) {
+        // Box2D's tree holds every proxy; the callback keeps the closest accepted one.
+        struct Closest : b2RayCastCallback {
+            uint32_t mask;
+            RayIndex::Hit* hit;
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+                if (f->IsSensor()) return -1;
+                Collider2D* c = ColliderOf(f);
+                if (!c || !(mask & Layers::Bit(ValidLayer(c->gameObject().layer)))) return -1;
+                *hit = {f, p, n, fr};
+                return fr;  // clip: only something closer can follow
+            }
+        } cb;
+        cb.mask = layerMask;
+        cb.hit = &found;
+        world_.RayCast(&cb, p1, p2);
+    }
+    if (!found.fixture) return hit;
+    hit.collider = ColliderOf(found.fixture);
     hit.rigidbody = hit.collider->attachedRigidbody();
-    hit.point = FromB2(cb.point);
-    hit.normal = FromB2(cb.normal);
-    hit.fraction = cb.fraction;
-    hit.distance = cb.fraction * distance;
+    hit.point = FromB2(found.point);
+    hit.normal = FromB2(found.normal);
+    hit.fraction = found.fraction;
+    hit.distance = found.fraction * distance;
     return hit;
 }
 
@@ -359,6 +364,7 @@ void PhysicsWorld::Callbacks::SayGoodbye(b2Joint* joint) {
 }
 
 void PhysicsWorld::Callbacks::SayGoodbye(b2Fixture* fixture) {
+    if (!fixture->IsSensor()) world_.ShapesChanged();
     if (Collider2D* c = ColliderOf(fixture)) {
         auto& v = c->live_.fixtures;
         v.erase(std::remove(v.begin(), v.end(), fixture), v.end());

@@ -14,6 +14,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/RayIndex.h"
 
 namespace engine {
 
@@ -55,6 +56,7 @@ public:
     b2World& box2d() { return world_; }
     const b2World& box2d() const { return world_; }
     const ContactTracker& contacts() const { return tracker_; }
+    const RayIndex& rayIndex() const { return rays_; }
     size_t bodyCount() const { return bodies_.size(); }
 
 private:
@@ -84,6 +86,10 @@ private:
     void RetryJoints(bool warn = false);
     void ForgetContacts(const Collider2D* c) { tracker_.Forget(c); }
     const std::vector<WheelJoint2D*>& joints() const { return joints_; }
+    // What rays can hit changed: shapes made or removed, a body's type or simulation switched;
+    // or a body was teleported.
+    void ShapesChanged() { rays_.Invalidate(); }
+    void BodyMoved(const b2Body* body) { rays_.BodyMoved(body); }
 
     void PrepareStep(long frame);
     void WritePoses();
@@ -93,6 +99,7 @@ private:
     b2World world_;
     Callbacks callbacks_;
     ContactTracker tracker_;
+    mutable RayIndex rays_;
     std::vector<Rigidbody2D*> bodies_;   // parents before children
     std::vector<Collider2D*> colliders_;
     std::vector<WheelJoint2D*> joints_;

@@ -42,6 +42,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     if (!live_.body) return;
     live_.body->SetType(BodyTypeToB2(type));
+    live_.world->ShapesChanged();
     ApplyMass();
 }
 
@@ -132,7 +133,9 @@ void Rigidbody2D::SetFreezeRotation(bool on) {
 
 void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
-    if (live_.body) live_.body->SetEnabled(on);
+    if (!live_.body) return;
+    live_.body->SetEnabled(on);
+    live_.world->ShapesChanged();
 }
 
 // ---- motion ----
@@ -173,6 +176,7 @@ void Rigidbody2D::SetPosition(Vec2 world) {
     transform().SetPosition({world, transform().position().z});
     if (!live_.body) return;
     live_.body->SetTransform(ToB2(world), live_.body->GetAngle());
+    live_.world->BodyMoved(live_.body);
     live_.body->SetAwake(true);
     live_.watch.Capture(gameObject());
 }
@@ -190,6 +194,7 @@ void Rigidbody2D::SetRotation(float degrees) {
     if (!live_.body) return;
     float a = live_.body->GetAngle();
     live_.body->SetTransform(live_.body->GetPosition(), a + WrapAngle180(degrees - a * kRadToDeg) * kDegToRad);
+    live_.world->BodyMoved(live_.body);
     live_.body->SetAwake(true);
     live_.watch.Capture(gameObject());
 }
@@ -414,6 +419,7 @@ void Rigidbody2D::SyncFromTransform() {
     }
     float a = b->GetAngle();
     b->SetTransform(ToB2(p), a + WrapAngle180(r - a * kRadToDeg) * kDegToRad);
+    live_.world->BodyMoved(b);
     b->SetAwake(true);
 }
 
@@ -453,7 +459,10 @@ void Rigidbody2D::EndStep() {
         live_.hasRotateTo = false;
     }
     float a = b->GetAngle();
-    if (std::fabs(a) > kAngleFold) b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
+    if (std::fabs(a) > kAngleFold) {
+        b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
+        live_.world->BodyMoved(b);
+    }
 }
 
 void Rigidbody2D::WritePose() {

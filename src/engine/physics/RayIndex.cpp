@@ -1,0 +1,189 @@
+#include "engine/physics/RayIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int kLeafItems = 4;
+// Past this many shapes tested one by one, Box2D's tree is the cheaper answer.
+constexpr size_t kMaxMovingChildren = 64;
+
+// The ray p + t·d against boxes, with 1/d taken once (0 where d is 0).
+struct Ray {
+    b2Vec2 p, d, inv;
+    Ray(b2Vec2 from, b2Vec2 to) : p(from), d(to - from), inv(d.x != 0 ? 1 / d.x : 0, d.y != 0 ? 1 / d.y : 0) {}
+
+    // The t at which the ray enters the box if it meets it for some t in [0, tMax], else -1.
+    float Enter(const b2AABB& box, float tMax) const {
+        float t0 = 0, t1 = tMax;
+        if (!Slab(p.x, d.x, inv.x, box.lowerBound.x, box.upperBound.x, t0, t1)) return -1;
+        if (!Slab(p.y, d.y, inv.y, box.lowerBound.y, box.upperBound.y, t0, t1)) return -1;
+        return t0;
+    }
+
+private:
+    static bool Slab(float p, float d, float inv, float lo, float hi, float& t0, float& t1) {
+        if (d == 0) return p >= lo && p <= hi;
+        float ta = (lo - p) * inv, tb = (hi - p) * inv;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    }
+};
+
+bool OnMask(const int* layer, uint32_t mask) {
+    if (!layer) return false;
+    const int l = *layer >= 0 && *layer < 32 ? *layer : 0;
+    return (mask & (1u << l)) != 0;
+}
+
+bool HasSolidShape(const b2Body* body) {
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return true;
+    return false;
+}
+
+}  // namespace
+
+void RayIndex::BodyMoved(const b2Body* body) {
+    if (body->GetType() != b2_staticBody || !HasSolidShape(body)) return;
+    if (moved_.insert(body).second) dirty_ = true;
+}
+
+void RayIndex::Rebuild(const b2World& world) {
+    items_.clear();
+    nodes_.clear();
+    moving_.clear();
+    movingChildren_ = 0;
+    std::unordered_set<const b2Body*> moved;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        // A body that is not simulated has no proxies in Box2D's tree: no ray hits it.
+        if (!b->IsEnabled()) continue;
+        const bool settled = b->GetType() == b2_staticBody && !moved_.count(b);
+        if (b->GetType() == b2_staticBody && !settled) moved.insert(b);
+        for (const b2Fixture* cf = b->GetFixtureList(); cf; cf = cf->GetNext()) {
+            if (cf->IsSensor()) continue;
+            auto* f = const_cast<b2Fixture*>(cf);
+            const int* layer = layerOf_(f);
+            if (!layer) continue;
+            const int children = f->GetShape()->GetChildCount();
+            if (!settled) {
+                moving_.push_back({f, layer, children});
+                movingChildren_ += size_t(children);
+                continue;
+            }
+            for (int i = 0; i < children; ++i) {
+                Item item{{}, f, layer, i};
+                f->GetShape()->ComputeAABB(&item.box, b->GetTransform(), i);
+                // Margin as Box2D's tree gives its proxies: a ray grazing a corner is not lost to rounding.
+                const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+                item.box.lowerBound -= r;
+                item.box.upperBound += r;
+                items_.push_back(item);
+            }
+        }
+    }
+    moved_ = std::move(moved);
+    if (!items_.empty()) {
+        nodes_.reserve(2 * items_.size() / kLeafItems + 2);
+        Build(0, int(items_.size()));
+    }
+    dirty_ = false;
+    ++builds_;
+}
+
+int RayIndex::Build(int begin, int end) {
+    const int index = int(nodes_.size());
+    nodes_.push_back({});
+    b2AABB box = items_[size_t(begin)].box;
+    b2AABB centres{box.GetCenter(), box.GetCenter()};
+    for (int i = begin + 1; i < end; ++i) {
+        const b2AABB& b = items_[size_t(i)].box;
+        box.Combine(b);
+        const b2Vec2 c = b.GetCenter();
+        centres.lowerBound = b2Min(centres.lowerBound, c);
+        centres.upperBound = b2Max(centres.upperBound, c);
+    }
+    if (end - begin <= kLeafItems) {
+        nodes_[size_t(index)] = {box, begin, end - begin};
+        return index;
+    }
+    // Halve along the wider spread of the centres.
+    const b2Vec2 spread = centres.upperBound - centres.lowerBound;
+    const bool alongX = spread.x >= spread.y;
+    const int mid = begin + (end - begin) / 2;
+    std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
+                     [alongX](const Item& a, const Item& b) {
+                         const b2Vec2 ca = a.box.GetCenter(), cb = b.box.GetCenter();
+                         return alongX ? ca.x < cb.x : ca.y < cb.y;
+                     });
+    Build(begin, mid);  // the left child follows its parent
+    const int right = Build(mid, end);
+    nodes_[size_t(index)] = {box, right, 0};
+    return index;
+}
+
+bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit) {
+    if (dirty_) Rebuild(world);
+    if (movingChildren_ > kMaxMovingChildren) return false;
+    hit = {};
+    const Ray ray(p1, p2);
+    b2RayCastInput input{p1, p2, 1};
+    bool done = false;
+    // As Box2D's tree does: each shape is tested against the ray clipped at the closest hit so far.
+    auto test = [&](b2Fixture* f, int child) {
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, child)) return;
+        hit.fixture = f;
+        hit.fraction = out.fraction;
+        hit.normal = out.normal;
+        hit.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
+        input.maxFraction = out.fraction;
+        done = out.fraction == 0;  // nothing comes closer than the start
+    };
+
+    for (const Moving& m : moving_) {
+        if (!OnMask(m.layer, layerMask) || !m.fixture->GetBody()->IsEnabled()) continue;
+        for (int i = 0; i < m.children && !done; ++i)
+            if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) >= 0) test(m.fixture, i);
+        if (done) return true;
+    }
+
+    if (nodes_.empty()) return true;
+    const float rootEnter = ray.Enter(nodes_[0].box, 1);
+    if (rootEnter < 0) return true;
+    stack_.clear();
+    stack_.push_back({0, rootEnter});
+    while (!stack_.empty() && !done) {
+        const Visit v = stack_.back();
+        stack_.pop_back();
+        if (v.enter > input.maxFraction) continue;  // a hit since it was pushed lies nearer
+        const Node& node = nodes_[size_t(v.node)];
+        if (node.count == 0) {
+            // Both children are tried; the nearer is visited first, so its hits clip the other.
+            const int a = v.node + 1, b = node.first;
+            const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
+            const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
+            if (ta >= 0 && tb >= 0) {
+                stack_.push_back(ta <= tb ? Visit{b, tb} : Visit{a, ta});
+                stack_.push_back(ta <= tb ? Visit{a, ta} : Visit{b, tb});
+            } else if (ta >= 0) {
+                stack_.push_back({a, ta});
+            } else if (tb >= 0) {
+                stack_.push_back({b, tb});
+            }
+            continue;
+        }
+        for (int i = node.first; i < node.first + node.count && !done; ++i) {
+            const Item& item = items_[size_t(i)];
+            if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0) test(item.fixture, item.child);
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

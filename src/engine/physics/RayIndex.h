@@ -1,0 +1,87 @@
+// The shapes a ray can hit, kept apart from Box2D's broadphase. Box2D's tree holds every proxy
+// (triggers and pickups beside the ground, moving bodies inflated by their motion), so a ray
+// after the ground walks past all of them. Here the shapes of static bodies that stay where they
+// were made sit in a tree of their own, built tight and once; the few shapes that move (those of
+// dynamic and kinematic bodies, and of static bodies game code has moved) are tested one by one.
+// Sensors are left out: rays never hit them.
+//
+// The answer is Box2D's: the same shape tests (b2Fixture::RayCast, clipped at the closest hit so
+// far), the same point and normal. Only the order of visits differs, so of two shapes hit at
+// exactly the same fraction either may be reported, as in Box2D's own tree.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class RayIndex {
+public:
+    struct Hit {
+        b2Fixture* fixture = nullptr;  // null: nothing was hit
+        b2Vec2 point{0, 0};
+        b2Vec2 normal{0, 0};
+        float fraction = 1;
+    };
+    // Where a fixture's layer (0..31; others count as 0) is kept: read at each ray, so a layer
+    // changed later counts. Null for a fixture no ray may stop at.
+    using LayerOf = const int* (*)(const b2Fixture* fixture);
+
+    explicit RayIndex(LayerOf layerOf) : layerOf_(layerOf) {}
+
+    // Shapes were made or removed, or a body changed type or was switched on or off: the index
+    // is rebuilt before the next ray.
+    void Invalidate() { dirty_ = true; }
+    // A body was teleported. A static one is tested as a moving one from now on.
+    void BodyMoved(const b2Body* body);
+
+    // The closest hit along p1..p2 (p1 != p2) on a fixture whose layer is in the mask. False
+    // when the index cannot answer cheaply (more moving shapes than a list should hold): then
+    // ask Box2D's tree.
+    bool RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit);
+
+    // For tests and benchmarks: shapes in the tree and in the list, and the builds so far.
+    size_t treeShapes() const { return items_.size(); }
+    size_t listShapes() const { return moving_.size(); }
+    long builds() const { return builds_; }
+
+private:
+    struct Item {
+        b2AABB box;
+        b2Fixture* fixture;
+        const int* layer;
+        int child;
+    };
+    struct Node {
+        b2AABB box;
+        int first;  // leaf: its first item; inner node: its second child (the first follows the node)
+        int count;  // items of a leaf, 0 for an inner node
+    };
+    struct Moving {
+        b2Fixture* fixture;
+        const int* layer;
+        int children;
+    };
+
+    void Rebuild(const b2World& world);
+    int Build(int begin, int end);
+
+    LayerOf layerOf_;
+    std::vector<Item> items_;
+    std::vector<Node> nodes_;
+    std::vector<Moving> moving_;
+    size_t movingChildren_ = 0;
+    std::unordered_set<const b2Body*> moved_;  // static bodies game code has moved
+    struct Visit {
+        int node;
+        float enter;  // where the ray enters its box
+    };
+    std::vector<Visit> stack_;
+    bool dirty_ = true;
+    long builds_ = 0;
+};
+
+}  // namespace engine

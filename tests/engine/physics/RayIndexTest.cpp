@@ -1,0 +1,190 @@
+// Rays answer as Box2D's own tree does, whatever happened to the world since the last ray: a fan
+// of rays on several masks, each compared with b2World::RayCast over the same world.
+#include "PhysicsTestKit.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct Scenery {
+    GameObject* ground = nullptr;
+    GameObject* rock = nullptr;     // a static box of its own (no body)
+    Rigidbody2D* slab = nullptr;    // a static Rigidbody2D
+    Rigidbody2D* crate = nullptr;   // a dynamic box on the default layer
+    GameObject* coin = nullptr;     // a trigger on the ground layer
+    CarParts car;
+};
+
+struct Change {
+    const char* name;
+    void (*apply)(Scenery& s, Scene& scene);
+    bool stepAfter;  // a physics step between the change and the rays
+};
+
+// Collider fields are read when it starts: set them, then rebuild the shape.
+void Box(GameObject& o, Vec2 size) {
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.size = size;
+    box.Refresh();
+}
+
+class RayWorld : public PhysicsFixture {
+protected:
+    Scenery Build() {
+        Scenery s;
+        s.ground = Ground(-20, 20, 0.73f);
+        s.rock = scene->CreateObject("Rock");
+        s.rock->layer = Layers::Ground;
+        s.rock->transform.SetPosition({-6.1f, 1.3f, 0});
+        s.rock->transform.SetLocalRotation(20);
+        Box(*s.rock, {2, 1});
+        GameObject* slab = scene->CreateObject("Slab");
+        slab->layer = Layers::Ground;
+        slab->transform.SetPosition({8.3f, 2.2f, 0});
+        s.slab = &slab->AddComponent<Rigidbody2D>();
+        s.slab->SetBodyType(RigidbodyType2D::Static);
+        Box(*slab, {3, 0.4f});
+        GameObject* crate = scene->CreateObject("Crate");
+        crate->transform.SetPosition({3.4f, 0.6f, 0});
+        s.crate = &crate->AddComponent<Rigidbody2D>();
+        Box(*crate, {1, 1});
+        s.coin = scene->CreateObject("Coin");
+        s.coin->layer = Layers::Ground;
+        s.coin->transform.SetPosition({-2.2f, 1.5f, 0});
+        auto& coin = s.coin->AddComponent<CircleCollider2D>();
+        coin.radius = 0.5f;
+        coin.isTrigger = true;
+        coin.Refresh();
+        s.car = PlaceCar(*scene, -11.3f);
+        Frames(20);
+        return s;
+    }
+
+    // Box2D's answer: the closest non-sensor fixture on the mask.
+    struct Reference : b2RayCastCallback {
+        uint32_t mask;
+        b2Fixture* fixture = nullptr;
+        float fraction = 1;
+        b2Vec2 point{0, 0}, normal{0, 0};
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+            auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+            if (f->IsSensor() || !c || !(mask & Layers::Bit(c->gameObject().layer))) return -1;
+            fixture = f;
+            fraction = fr;
+            point = p;
+            normal = n;
+            return fr;
+        }
+    };
+
+    // Rays from a row of points above the scene, down and slanted both ways, and along the ground.
+    void CompareFan(int& hits) {
+        hits = 0;
+        const uint32_t masks[] = {Layers::Bit(Layers::Ground), Layers::Bit(Layers::Car), Layers::Bit(Layers::Default),
+                                  Layers::All};
+        const Vec2 directions[] = {{0, -1}, {0.4f, -1}, {-0.7f, -1}, {1, 0.05f}};
+        for (uint32_t mask : masks)
+            for (Vec2 dir : directions)
+                for (float x = -19.3f; x < 19; x += 0.61f) {
+                    const Vec2 from = dir.y < 0 ? Vec2{x, 6.1f} : Vec2{-19.9f, 0.05f + (x + 19.3f) * 0.08f};
+                    const float length = dir.y < 0 ? 9.f : 45.f;
+                    RaycastHit2D hit = Physics2D::Raycast(from, dir, length, mask);
+                    Reference ref;
+                    ref.mask = mask;
+                    const Vec2 to = from + dir.Normalized() * length;
+                    world->box2d().RayCast(&ref, ToB2(from), ToB2(to));
+                    const std::string where = std::to_string(from.x) + "," + std::to_string(from.y) + " along " +
+                                              std::to_string(dir.x) + "," + std::to_string(dir.y) + " mask " +
+                                              std::to_string(mask);
+                    ASSERT_EQ(hit.collider, ref.fixture ? reinterpret_cast<Collider2D*>(ref.fixture->GetUserData().pointer) : nullptr)
+                        << where;
+                    if (!ref.fixture) continue;
+                    ++hits;
+                    EXPECT_EQ(hit.fraction, ref.fraction) << where;
+                    EXPECT_EQ(hit.point.x, ref.point.x) << where;
+                    EXPECT_EQ(hit.point.y, ref.point.y) << where;
+                    EXPECT_EQ(hit.normal.x, ref.normal.x) << where;
+                    EXPECT_EQ(hit.normal.y, ref.normal.y) << where;
+                }
+    }
+    // The fan compared; it must hit something to show anything.
+    void ExpectSameAnswers() {
+        int hits = 0;
+        CompareFan(hits);
+        EXPECT_GT(hits, 100);
+    }
+};
+
+class RayIndexAnswers : public RayWorld, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(RayIndexAnswers, AsBox2DsTreeDoes) {
+    Scenery s = Build();
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers());
+    GetParam().apply(s, *scene);
+    if (GetParam().stepAfter) Frames(1);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers()) << "after the change";
+    Frames(40);  // things that fall now fall further than a box's margin
+    ExpectSameAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RayIndexAnswers,
+    ::testing::Values(
+        Change{"Nothing", [](Scenery&, Scene&) {}, true},
+        Change{"StaticColliderMoved", [](Scenery& s, Scene&) { s.rock->transform.SetPosition({1.7f, 0.9f, 0}); }, true},
+        Change{"StaticBodyTeleported", [](Scenery& s, Scene&) { s.slab->SetPosition({-3.9f, 1.1f}); }, false},
+        Change{"StaticBodyTurned", [](Scenery& s, Scene&) { s.slab->SetRotation(35); }, false},
+        Change{"StaticBodyBecomesDynamic", [](Scenery& s, Scene&) { s.slab->SetBodyType(RigidbodyType2D::Dynamic); }, false},
+        Change{"DynamicBodyBecomesStatic", [](Scenery& s, Scene&) { s.crate->SetBodyType(RigidbodyType2D::Static); }, false},
+        Change{"BodyNoLongerSimulated", [](Scenery& s, Scene&) { s.slab->SetSimulated(false); }, false},
+        Change{"ColliderDisabled", [](Scenery& s, Scene&) { s.rock->GetComponent<BoxCollider2D>()->SetEnabled(false); }, false},
+        Change{"GroundDestroyed", [](Scenery& s, Scene&) { engine::Destroy(s.ground); }, true},
+        Change{"TriggerBecomesSolid",
+               [](Scenery& s, Scene&) {
+                   auto* c = s.coin->GetComponent<CircleCollider2D>();
+                   c->isTrigger = false;
+                   c->Refresh();
+               },
+               false},
+        Change{"LayerChanged", [](Scenery& s, Scene&) { s.rock->layer = Layers::Car; }, false},
+        Change{"ColliderAdded",
+               [](Scenery&, Scene& scene) {
+                   GameObject* post = scene.CreateObject("Post");
+                   post->layer = Layers::Ground;
+                   post->transform.SetPosition({12.2f, 1, 0});
+                   Box(*post, {0.5f, 2});
+               },
+               false},
+        // More moving shapes than the index tests one by one: Box2D's tree answers.
+        Change{"ManyMovingBodies",
+               [](Scenery&, Scene& scene) {
+                   for (int i = 0; i < 70; ++i) {
+                       GameObject* ball = scene.CreateObject("Ball");
+                       ball->layer = i % 2 ? Layers::Ground : Layers::Default;
+                       ball->transform.SetPosition({-15.f + 0.43f * float(i), 3.f + float(i % 3), 0});
+                       ball->AddComponent<Rigidbody2D>();
+                       auto& c = ball->AddComponent<CircleCollider2D>();
+                       c.radius = 0.2f;
+                       c.Refresh();
+                   }
+               },
+               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
+    Scenery s = Build();
+    Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(Layers::Ground));
+    const RayIndex& index = world->rayIndex();
+    // The ground's edges, the rock and the slab; the car's three shapes and the crate move.
+    const auto* chain = s.ground->GetComponent<ChainCollider2D>();
+    ASSERT_EQ(chain->shapeCount(), 1);
+    EXPECT_EQ(index.treeShapes(), size_t(chain->fixtures()[0]->GetShape()->GetChildCount()) + 2u);
+    EXPECT_EQ(index.listShapes(), 4u);
+    const long builds = index.builds();
+    Frames(30);  // steps and coins do not rebuild it
+    for (int i = 0; i < 10; ++i) Physics2D::Raycast({float(i), 5}, {0, -1}, 10, Layers::Bit(Layers::Ground));
+    EXPECT_EQ(index.builds(), builds);
+}
+
+}  // namespace
