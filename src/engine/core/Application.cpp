@@ -28,7 +28,12 @@ Application::~Application() {
     assets_.ClearCache();
     // Modules go last-added first: a later module may lean on an earlier one (the toast on
     // the renderer) until it is gone.
-    while (!modules_.empty()) modules_.pop_back();
+    // A module going away may still look others up: only those left are found.
+    while (!modules_.empty()) {
+        moduleLookups_.clear();
+        modules_.pop_back();
+    }
+    moduleLookups_.clear();
     gCurrent = (saved == this) ? previous_ : saved;
 }
 

@@ -49,13 +49,20 @@ public:
         auto m = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *m;
         modules_.push_back(std::move(m));
+        moduleLookups_.clear();
         return ref;
     }
+    // The first module that is a T; the answer (also "none") is kept until modules change.
     template <class T>
     T* GetModule() const {
+        static const char key = 0;  // one per T
+        for (const ModuleLookup& l : moduleLookups_)
+            if (l.key == &key) return static_cast<T*>(l.module);
+        T* found = nullptr;
         for (auto& m : modules_)
-            if (auto* t = dynamic_cast<T*>(m.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(m.get()))) break;
+        moduleLookups_.push_back({&key, found});
+        return found;
     }
 
     // Runs one frame with the time the clock has moved since the last one.
@@ -100,6 +107,11 @@ private:
     BehaviourRegistry behaviours_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    struct ModuleLookup {
+        const void* key;
+        void* module;
+    };
+    mutable std::vector<ModuleLookup> moduleLookups_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     double lastClock_ = 0;
