@@ -27,6 +27,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/WheelJoint2D.h"
+#include "state/GameLayers.h"
 
 namespace {
 
@@ -70,12 +71,13 @@ struct ComponentWorld {
 
     ComponentWorld() {
         app.renderEnabled = false;
+        game::RegisterLayers();
         world = &app.AddModule<PhysicsWorld>();
         world->SetSubsteps(kSubsteps);
         world->SetIterations(8, 3);
         app.scenes().Register("Level", [this](Scene& s) {
             GameObject* ground = s.CreateObject("Ground");
-            ground->layer = Layers::Ground;
+            ground->layer = layer::Ground;
             auto& chain = ground->AddComponent<ChainCollider2D>();
             for (int i = 0; i < kTerrainPoints; ++i) {
                 float x = kSpacing * float(i);
@@ -94,7 +96,7 @@ struct ComponentWorld {
 
     std::unique_ptr<GameObject> MakeCar(int index) {
         auto car = std::make_unique<GameObject>("Car" + std::to_string(index));
-        car->layer = Layers::Car;
+        car->layer = layer::Car;
         float x = CarX(index);
         car->transform.SetLocalPosition({x, TerrainY(x) + 1.5f, 0});
         auto& body = car->AddComponent<Rigidbody2D>();
@@ -108,7 +110,7 @@ struct ComponentWorld {
         Rigidbody2D* wheels[2];
         for (int w = 0; w < 2; ++w) {
             GameObject* wo = car->CreateChild(w ? "FrontWheel" : "RearWheel");
-            wo->layer = Layers::Car;
+            wo->layer = layer::Car;
             wo->transform.SetLocalPosition({w ? kAxleX : -kAxleX, kAxleY, 0});
             wheels[w] = &wo->AddComponent<Rigidbody2D>();
             wheels[w]->SetMass(kWheelKg);
@@ -278,7 +280,7 @@ void BM_Raycast_WheelDown(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
     ComponentWorld w;
     Rigidbody2D* body = w.bodies[0];
-    const uint32_t ground = Layers::Bit(Layers::Ground);
+    const uint32_t ground = Layers::Bit(layer::Ground);
     int hits = 0;
     for (auto _ : state) {
         Vec2 origin = body->GetRelativePoint({-kAxleX, kAxleY});

@@ -18,9 +18,9 @@ inline engine::Application& World() {
     static engine::Application* app = [] {
         engine::Log::SetStderr(false);
         auto* a = new engine::Application();
+        game::RegisterGame(*a);  // first: the world starts with the game's layers
         a->AddModule<engine::PhysicsWorld>();
         a->AddModule<engine::RenderModule>(engine::RenderSettings::Headless(160, 90));
-        game::RegisterGame(*a);
         return a;
     }();
     return *app;

@@ -23,6 +23,7 @@
 #include "game/GameSetup.h"
 #include "game/PadConnection.h"
 #include "state/GameEvents.h"
+#include "state/GameLayers.h"
 #include "state/ScreenNames.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarInput.h"
@@ -160,6 +161,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         options_.fullscreen = options_.fullscreen || settings_->window.fullscreen;
     }
     storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(game::kFolderName, options_.dataDir));
+    game::RegisterLayers();  // before the world: it starts with the game's collision matrix
     physics_ = &a.AddModule<PhysicsWorld>();
     tweens_ = &a.AddModule<TweenModule>();
     audio_ = &a.AddModule<AudioModule>(options_.headless ? AudioOutput::Null : AudioOutput::Device);

@@ -25,11 +25,11 @@
 #include "app/WorkerPool.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ChainCollider2D.h"
 #include "game/GameController.h"
 #include "state/GameEvents.h"
+#include "state/GameLayers.h"
 #include "state/GameRules.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/HumanDriver.h"
@@ -235,7 +235,7 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
     std::set<const CarController*> fallen;
     auto findGround = [&](engine::GameObject& root, auto&& self) -> void {
         for (auto* chain : root.GetComponents<engine::ChainCollider2D>())
-            if (root.layer == engine::Layers::Ground)
+            if (root.layer == layer::Ground)
                 for (auto p : chain->points) lowestGround = std::min(lowestGround, root.transform.TransformPoint(p).y);
         for (size_t i = 0; i < root.childCount(); ++i) self(*root.GetChild(i), self);
     };

@@ -4,20 +4,19 @@
 #include "content/CarParser.h"
 #include "content/ComponentList.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
+#include "state/GameLayers.h"
 #include "state/GameRules.h"
 
 namespace content {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Layers;
 using engine::ShapeRenderer;
 
 namespace {
@@ -95,7 +94,7 @@ void AddChildren(GameObject& root, const CarData& car, BuildReport& report) {
 std::unique_ptr<GameObject> CarLoader::BuildCar(const CarData& car, BuildReport& report) {
     size_t before = report.errors.size();
     auto root = std::make_unique<GameObject>("Car" + std::to_string(car.model));
-    root->layer = Layers::Car;
+    root->layer = layer::Car;
 
     auto& body = root->AddComponent<engine::Rigidbody2D>();
     body.SetUseAutoMass(false);

@@ -7,7 +7,6 @@
 #include "content/LevelArt.h"
 #include "content/LevelParser.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/ChainCollider2D.h"
@@ -17,12 +16,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TerrainRenderer.h"
+#include "state/GameLayers.h"
 
 namespace content {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Layers;
 using engine::Shape;
 using engine::ShapeRenderer;
 using engine::Vec2;
@@ -59,7 +58,7 @@ ComponentEntry Entry(std::string type, nlohmann::json fields, std::string path) 
 
 void LevelLoader::BuildGround(const LevelData& level, engine::Scene& scene) {
     GameObject* ground = scene.CreateObject("Ground");
-    ground->layer = Layers::Ground;
+    ground->layer = layer::Ground;
     auto& chain = ground->AddComponent<engine::ChainCollider2D>();
     chain.points = level.terrain;
     chain.friction = kGroundFriction;
@@ -86,7 +85,7 @@ void LevelLoader::BuildRamps(const LevelData& level, engine::Scene& scene) {
     for (size_t i = 0; i < level.ramps.size(); ++i) {
         const RampData& r = level.ramps[i];
         GameObject* o = scene.CreateObject("Ramp" + std::to_string(i + 1));
-        o->layer = Layers::Ground;
+        o->layer = layer::Ground;
         float footY = level.GroundY(r.x);
         o->transform.SetPosition({r.x, footY});
         Vec2 a{0, 0}, b{r.length, r.height}, c{r.length, level.GroundY(r.x + r.length) - footY};
@@ -104,7 +103,7 @@ void LevelLoader::BuildBridges(const LevelData& level, engine::Scene& scene) {
     for (size_t i = 0; i < level.bridges.size(); ++i) {
         const BridgeData& b = level.bridges[i];
         GameObject* o = scene.CreateObject("Bridge" + std::to_string(i + 1));
-        o->layer = Layers::Ground;
+        o->layer = layer::Ground;
         const float startY = level.GroundY(b.x), rise = level.GroundY(b.x + b.length) - startY;
         o->transform.SetPosition({b.x, startY});
         std::vector<Vec2> deck;

@@ -17,6 +17,7 @@
 #include "publisher/Kesh_Controller.h"
 #include "publisher/PublisherConfig.h"
 #include "state/GameEvents.h"
+#include "state/GameLayers.h"
 #include "ui/ClickButton.h"
 #include "ui/GameScreen.h"
 #include "ui/Kesh_PreloadingScreen.h"
@@ -80,6 +81,7 @@ void RegisterGame(engine::Application& app) {
     // worker threads): it is filled once, and only read afterwards.
     static std::once_flag registered;
     std::call_once(registered, [] {
+        RegisterLayers();
         vehicle::RegisterVehicleComponents();
         camera::RegisterCameraComponents();
         ui::RegisterTouchControls();

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "state/GameLayers.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
 
@@ -22,7 +23,7 @@ void Autopilot::Attach(CarInput& input) {
 
 float Autopilot::LandingAngle(engine::Vec2 at) const {
     // The slope of the ground under the car: two rays a little ahead and behind.
-    uint32_t ground = engine::Layers::Bit(engine::Layers::Ground);
+    uint32_t ground = engine::Layers::Bit(layer::Ground);
     auto a = engine::Physics2D::Raycast({at.x - 1.5f, at.y + 2}, {0, -1}, 60, ground);
     auto b = engine::Physics2D::Raycast({at.x + 1.5f, at.y + 2}, {0, -1}, 60, ground);
     if (!a.collider || !b.collider) return 0;

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
 #include "state/GameEvents.h"
+#include "state/GameLayers.h"
 #include "state/GameRules.h"
 #include "state/GameState.h"
 #include "state/RaceDisplay.h"
@@ -53,8 +54,8 @@ void CarController::Start() {
     for (engine::WheelJoint2D* j : gameObject().GetComponents<engine::WheelJoint2D>()) w_Joints.emplace_back(j);
     motor = {0, 0};
 
-    groundLayer = engine::Layers::Mask({"Ground"});
-    carLayer = engine::Layers::Mask({"Car"});
+    groundLayer = engine::Layers::Bit(layer::Ground);
+    carLayer = engine::Layers::Bit(layer::Car);
 
     motor.maxMotorTorque = rules::kMotorTorque;
     drag = 1;

@@ -6,14 +6,14 @@
 #include "audio/SoundManagerKesh.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/physics/Collider2D.h"
 #include "state/GameEvents.h"
+#include "state/GameLayers.h"
 #include "state/GameState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleComponents.h"
 
-void Coin::Start() { carLayer = engine::Layers::NameToLayer("Car"); }
+void Coin::Start() { carLayer = layer::Car; }
 
 void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& o = other.gameObject();

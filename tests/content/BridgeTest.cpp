@@ -9,13 +9,13 @@
 #include "content/LevelParser.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ChainCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"  // before WheelJoint2D.h, which needs it complete
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/ShapeRenderer.h"
+#include "state/GameLayers.h"
 
 using namespace content;
 using namespace engine;
@@ -48,7 +48,7 @@ TEST(Bridge, CarriesACarOverThePit) {
 
     GameObject* bridge = app.scenes().Find("Bridge1");
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(bridge->layer, Layers::Ground) << "the wheels' ground rays must see the deck";
+    EXPECT_EQ(bridge->layer, layer::Ground) << "the wheels' ground rays must see the deck";
     auto* deck = bridge->GetComponent<ChainCollider2D>();
     ASSERT_NE(deck, nullptr);
     EXPECT_NEAR(deck->points.front().y, 0, 1e-4);

@@ -6,7 +6,6 @@
 #include "content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
+#include "state/GameLayers.h"
 #include "state/GameRules.h"
 
 using namespace content;
@@ -42,7 +42,7 @@ TEST_P(CarTemplates, CarHasBodyWheelsMarkerAndRearJointFirst) {
     int n = GetParam();
     GameObject* car = app.assets().Load("Car" + std::to_string(n));
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->layer, Layers::Car);
+    EXPECT_EQ(car->layer, layer::Car);
     EXPECT_EQ(ChildNames(*car), (std::vector<std::string>{"Body", "WheelBack", "WheelFront", "CenterOfMass", "NitroUnder",
                                                           "NitroOver", "EngineSound", "IdleSound"}));
     ASSERT_NE(car->GetComponent<Rigidbody2D>(), nullptr);
@@ -54,7 +54,7 @@ TEST_P(CarTemplates, CarHasBodyWheelsMarkerAndRearJointFirst) {
 
     for (const char* name : {"WheelBack", "WheelFront"}) {
         GameObject* w = car->Find(name);
-        EXPECT_EQ(w->layer, Layers::Car);
+        EXPECT_EQ(w->layer, layer::Car);
         ASSERT_NE(w->GetComponent<Rigidbody2D>(), nullptr);
         ASSERT_NE(w->GetComponent<CircleCollider2D>(), nullptr);
         ASSERT_GE(w->childCount(), 1u);

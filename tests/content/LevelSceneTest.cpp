@@ -8,7 +8,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/ComponentFields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/ChainCollider2D.h"
@@ -16,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TerrainRenderer.h"
+#include "state/GameLayers.h"
 #include "state/GameRules.h"
 
 using namespace content;
@@ -60,7 +60,7 @@ TEST_F(LevelScene, EveryLevelIsRegisteredAndLevel1HasTheRaceObjects) {
 
     GameObject* ground = s.Find("Ground");
     ASSERT_NE(ground, nullptr);
-    EXPECT_EQ(ground->layer, Layers::Ground);
+    EXPECT_EQ(ground->layer, layer::Ground);
     auto* chain = ground->GetComponent<ChainCollider2D>();
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->points.size(), data.terrain.size());
@@ -103,7 +103,7 @@ TEST_F(LevelScene, PitsAreDeadlyTriggersAtTheirPlace) {
     // Ramps lie on the ground layer too, so the wheel rays see them.
     GameObject* ramp = s.Find("Ramp1");
     ASSERT_NE(ramp, nullptr);
-    EXPECT_EQ(ramp->layer, Layers::Ground);
+    EXPECT_EQ(ramp->layer, layer::Ground);
 }
 
 TEST_F(LevelScene, GameBehavioursAreAttachedByNameWithTheirFields) {

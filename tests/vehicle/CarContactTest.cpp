@@ -62,7 +62,7 @@ TEST_F(CarContact, CarsPassThroughEachOtherButNotThroughTheGround) {
 TEST_F(CarContact, CoastingUphillRollsBack) {
     // A 20 degree hill: without throttle the car rolls back down it.
     auto g = std::make_unique<GameObject>("Ground");
-    g->layer = Layers::Ground;
+    g->layer = layer::Ground;
     auto& chain = g->AddComponent<ChainCollider2D>();
     const float s = std::tan(20 * 3.14159265f / 180);
     for (float x = 60; x >= -60; x -= 0.5f) chain.points.push_back({x, x * s});

@@ -46,7 +46,7 @@ TEST_P(Pickup, WhoCollects) {
         case Who::CarLayerJunk:
         case Who::GroundLayerJunk: {
             auto o = std::make_unique<GameObject>("Crate");
-            o->layer = c.who == Who::CarLayerJunk ? Layers::Car : Layers::Ground;
+            o->layer = c.who == Who::CarLayerJunk ? layer::Car : layer::Ground;
             o->transform.SetPosition({-1.35f, 2});
             o->AddComponent<Rigidbody2D>();
             o->AddComponent<CircleCollider2D>().radius = 0.3f;

@@ -28,6 +28,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/GameController.h"
+#include "state/GameLayers.h"
 #include "ui/GameScreen.h"
 #include "vehicle/CarBoost.h"
 #include "vehicle/CarController.h"
@@ -171,14 +172,14 @@ struct VehicleFixture : ::testing::Test {
     // they enter the scene: a collider builds its shape when it starts running.
     GameObject* Ground(float x0, float x1, float y = 0) {
         auto g = std::make_unique<GameObject>("Ground");
-        g->layer = Layers::Ground;
+        g->layer = layer::Ground;
         auto& chain = g->AddComponent<ChainCollider2D>();
         for (float x = x1; x >= x0 - 1e-3f; x -= 0.5f) chain.points.push_back({x, y});
         chain.friction = 1.0f;
         return scene->Add(std::move(g));
     }
     // A static box (ground layer unless told) centred at c.
-    GameObject* Box(Vec2 c, Vec2 size, int layer = Layers::Ground, const std::string& name = "Box",
+    GameObject* Box(Vec2 c, Vec2 size, int layer = layer::Ground, const std::string& name = "Box",
                     const std::string& tag = "Untagged", bool trigger = false) {
         auto g = std::make_unique<GameObject>(name);
         g->layer = layer;

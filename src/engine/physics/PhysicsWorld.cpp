@@ -53,7 +53,7 @@ PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.f, -9.81f)), callbacks_(*this), r
     world_.SetDestructionListener(&callbacks_);
     world_.SetAllowSleeping(true);
     world_.SetContinuousPhysics(true);
-    for (int i = 0; i < 32; ++i) layerMasks_[size_t(i)] = Layers::CollidesWith(i);
+    layerMasks_ = Layers::CollisionMatrix();
 }
 
 PhysicsWorld::~PhysicsWorld() {

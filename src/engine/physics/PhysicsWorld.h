@@ -43,7 +43,8 @@ public:
     int positionIterations() const { return positionIterations_; }
     void SetIterations(int velocity, int position);
 
-    // The layer collision matrix: colliders on the two layers pass through each other.
+    // The layer collision matrix, as registered when the world was made (Layers::Register):
+    // colliders on the two layers pass through each other.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 

@@ -13,12 +13,12 @@ struct ContactTest : PhysicsFixture {
     // A ball: the body on the root, the circle on a child (as a car's parts may be).
     Rigidbody2D* Ball(Vec2 at, float radius = 0.5f) {
         auto ball = std::make_unique<GameObject>("Ball");
-        ball->layer = Layers::Car;
+        ball->layer = layer::Car;
         ball->transform.SetLocalPosition({at, 0});
         auto& rb = ball->AddComponent<Rigidbody2D>();
         ball->AddComponent<ContactRecorder>();
         GameObject* shape = ball->CreateChild("Shape");
-        shape->layer = Layers::Car;
+        shape->layer = layer::Car;
         shape->AddComponent<CircleCollider2D>().radius = radius;
         shape->AddComponent<ContactRecorder>();
         scene->Add(std::move(ball));
@@ -28,7 +28,7 @@ struct ContactTest : PhysicsFixture {
     GameObject* TriggerBox(const std::string& name, Vec2 at, Vec2 size, const std::string& tag) {
         GameObject* t = scene->CreateObject(name);
         t->tag = tag;
-        t->layer = Layers::Trigger;
+        t->layer = layer::Trigger;
         t->transform.SetLocalPosition({at, 0});
         auto& box = t->AddComponent<BoxCollider2D>();
         box.size = size;
@@ -54,7 +54,7 @@ TEST_F(ContactTest, TriggerEnterReachesBothSidesOncePerColliderPair) {
     ASSERT_EQ(mine.entries.size(), 2u);
     EXPECT_EQ(mine.entries[0].kind, "trigger-enter");
     EXPECT_EQ(mine.entries[0].otherTag, "Finish");
-    EXPECT_EQ(mine.entries[0].otherLayer, Layers::Trigger);
+    EXPECT_EQ(mine.entries[0].otherLayer, layer::Trigger);
     EXPECT_EQ(mine.entries[1].kind, "trigger-exit");
 
     // The line hears each of the car's three colliders enter and leave once.
@@ -62,7 +62,7 @@ TEST_F(ContactTest, TriggerEnterReachesBothSidesOncePerColliderPair) {
     EXPECT_EQ(line.Count("trigger-enter"), 3);
     EXPECT_EQ(line.Count("trigger-exit"), 3);
     EXPECT_EQ(line.Count("enter"), 0);
-    for (auto& e : line.entries) EXPECT_EQ(e.otherLayer, Layers::Car) << e.otherName;
+    for (auto& e : line.entries) EXPECT_EQ(e.otherLayer, layer::Car) << e.otherName;
 }
 
 TEST_F(ContactTest, RollingOverManyChainEdgesIsOneContact) {
@@ -186,26 +186,60 @@ struct MatrixCase {
 
 class LayerMatrix : public ContactTest, public ::testing::WithParamInterface<MatrixCase> {};
 
-TEST_P(LayerMatrix, IgnoredLayersPassThroughEachOther) {
-    world->IgnoreLayerCollision(Layers::Car, Layers::Car, GetParam().ignoreCarCar);
-    EXPECT_EQ(world->GetIgnoreLayerCollision(Layers::Car, Layers::Car), GetParam().ignoreCarCar);
-    Ground(-5, 5);
+// Two 1 m boxes on the car layer, one dropped from 3 m onto the other on the ground: where the
+// upper one comes to rest (1.5 m on the lower box, 0.5 m through it).
+float UpperBoxRestsAt(ContactTest& t) {
+    t.Ground(-5, 5);
     Rigidbody2D* boxes[2];
     for (int i = 0; i < 2; ++i) {
-        GameObject* b = scene->CreateObject(i ? "Upper" : "Lower");
-        b->layer = Layers::Car;
+        GameObject* b = t.scene->CreateObject(i ? "Upper" : "Lower");
+        b->layer = layer::Car;
         b->transform.SetLocalPosition({0, i ? 3.f : 0.5f, 0});
         b->AddComponent<BoxCollider2D>();
         boxes[i] = &b->AddComponent<Rigidbody2D>();  // added after the collider: it takes it over
     }
-    Frames(100);
+    t.Frames(100);
     // Box2D keeps a skin of 1 cm around polygons and chains.
     EXPECT_NEAR(boxes[0]->position().y, 0.5f, 0.05f);
-    EXPECT_NEAR(boxes[1]->position().y, GetParam().upperRestsAt, 0.05f);
+    return boxes[1]->position().y;
+}
+
+TEST_P(LayerMatrix, IgnoredLayersPassThroughEachOther) {
+    world->IgnoreLayerCollision(layer::Car, layer::Car, GetParam().ignoreCarCar);
+    EXPECT_EQ(world->GetIgnoreLayerCollision(layer::Car, layer::Car), GetParam().ignoreCarCar);
+    EXPECT_NEAR(UpperBoxRestsAt(*this), GetParam().upperRestsAt, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayerMatrix,
                          ::testing::Values(MatrixCase{false, 1.5f}, MatrixCase{true, 0.5f}),
                          [](const auto& info) { return info.param.ignoreCarCar ? "Ignored" : "Colliding"; });
+
+// A world takes the registered matrix when it is made; without a registration every layer
+// collides with every layer. A registration after that changes only the worlds made later.
+struct StartCase {
+    const char* name;
+    bool registered;     // the kit's table (cars ignore cars) or none
+    float upperRestsAt;  // m
+};
+
+class WorldStart : public ContactTest, public ::testing::WithParamInterface<StartCase> {
+public:
+    WorldStart() {
+        if (!GetParam().registered) layers = {};
+    }
+};
+
+TEST_P(WorldStart, TakesTheRegisteredMatrixAndKeepsIt) {
+    ASSERT_TRUE(Layers::Register(GetParam().registered ? LayerTable{} : TestLayers()));
+    for (int a = 0; a < Layers::Count; ++a)
+        for (int b = 0; b < Layers::Count; ++b)
+            EXPECT_EQ(world->GetIgnoreLayerCollision(a, b), GetParam().registered && a == layer::Car && b == layer::Car)
+                << a << ", " << b;
+    EXPECT_NEAR(UpperBoxRestsAt(*this), GetParam().upperRestsAt, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorldStart,
+                         ::testing::Values(StartCase{"Unregistered", false, 1.5f}, StartCase{"CarsIgnoreCars", true, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,6 +30,18 @@ namespace physics_test {
 
 using namespace engine;
 
+// The layers these tests build on, registered as a game registers its own: a car's body and
+// wheels, and different cars, pass through one another.
+namespace layer {
+constexpr int Ground = 8;
+constexpr int Car = 9;
+constexpr int Trigger = 11;
+}  // namespace layer
+
+inline LayerTable TestLayers() {
+    return {{{layer::Ground, "Ground"}, {layer::Car, "Car"}, {layer::Trigger, "Trigger"}}, {{layer::Car, layer::Car}}};
+}
+
 // Records the physics callbacks that reach its object.
 class ContactRecorder : public ComponentOf<ContactRecorder, Behaviour> {
 public:
@@ -83,8 +95,10 @@ struct PhysicsFixture : ::testing::Test {
     Application app;
     Scene* scene = nullptr;
     PhysicsWorld* world = nullptr;
+    LayerTable layers = TestLayers();  // registered before the world is made
 
     void SetUp() override {
+        ASSERT_TRUE(Layers::Register(layers));
         world = &app.AddModule<PhysicsWorld>();
         app.scenes().Register("Test", [](Scene&) { return true; });
         ASSERT_TRUE(app.scenes().LoadScene("Test"));
@@ -97,7 +111,7 @@ struct PhysicsFixture : ::testing::Test {
     // Level ground at y = 0 from x0 to x1, a point every `spacing` m.
     GameObject* Ground(float x0, float x1, float spacing = 0.5f, bool leftToRight = true) {
         auto g = std::make_unique<GameObject>("Ground");
-        g->layer = Layers::Ground;
+        g->layer = layer::Ground;
         auto& chain = g->AddComponent<ChainCollider2D>();
         int n = int((x1 - x0) / spacing + 0.5f);
         for (int i = 0; i <= n; ++i) chain.points.push_back({x0 + spacing * float(i), 0.f});
@@ -125,7 +139,7 @@ constexpr float kSuspensionHz = 3.4f;
 // 0.7 m wheels of 12 kg, rear-wheel drive on the first joint.
 inline std::unique_ptr<GameObject> MakeCar(const std::string& name = "Car") {
     auto car = std::make_unique<GameObject>(name);
-    car->layer = Layers::Car;
+    car->layer = layer::Car;
     car->tag = "Player";
     auto& body = car->AddComponent<Rigidbody2D>();
     body.SetMass(60);
@@ -137,7 +151,7 @@ inline std::unique_ptr<GameObject> MakeCar(const std::string& name = "Car") {
     outline.friction = 0.65f;
     auto wheel = [&](const char* wheelName, float x) {
         GameObject* w = car->CreateChild(wheelName);
-        w->layer = Layers::Car;
+        w->layer = layer::Car;
         w->transform.SetLocalPosition({x, kAxleY, 0});
         auto& rb = w->AddComponent<Rigidbody2D>();
         rb.SetMass(12);

@@ -35,12 +35,12 @@ protected:
         Scenery s;
         s.ground = Ground(-20, 20, 0.73f);
         s.rock = scene->CreateObject("Rock");
-        s.rock->layer = Layers::Ground;
+        s.rock->layer = layer::Ground;
         s.rock->transform.SetPosition({-6.1f, 1.3f, 0});
         s.rock->transform.SetLocalRotation(20);
         Box(*s.rock, {2, 1});
         GameObject* slab = scene->CreateObject("Slab");
-        slab->layer = Layers::Ground;
+        slab->layer = layer::Ground;
         slab->transform.SetPosition({8.3f, 2.2f, 0});
         s.slab = &slab->AddComponent<Rigidbody2D>();
         s.slab->SetBodyType(RigidbodyType2D::Static);
@@ -50,7 +50,7 @@ protected:
         s.crate = &crate->AddComponent<Rigidbody2D>();
         Box(*crate, {1, 1});
         s.coin = scene->CreateObject("Coin");
-        s.coin->layer = Layers::Ground;
+        s.coin->layer = layer::Ground;
         s.coin->transform.SetPosition({-2.2f, 1.5f, 0});
         auto& coin = s.coin->AddComponent<CircleCollider2D>();
         coin.radius = 0.5f;
@@ -81,7 +81,7 @@ protected:
     // Rays from a row of points above the scene, down and slanted both ways, and along the ground.
     void CompareFan(int& hits) {
         hits = 0;
-        const uint32_t masks[] = {Layers::Bit(Layers::Ground), Layers::Bit(Layers::Car), Layers::Bit(Layers::Default),
+        const uint32_t masks[] = {Layers::Bit(layer::Ground), Layers::Bit(layer::Car), Layers::Bit(Layers::Default),
                                   Layers::All};
         const Vec2 directions[] = {{0, -1}, {0.4f, -1}, {-0.7f, -1}, {1, 0.05f}};
         for (uint32_t mask : masks)
@@ -147,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                    c->Refresh();
                },
                false},
-        Change{"LayerChanged", [](Scenery& s, Scene&) { s.rock->layer = Layers::Car; }, false},
+        Change{"LayerChanged", [](Scenery& s, Scene&) { s.rock->layer = layer::Car; }, false},
         Change{"ColliderAdded",
                [](Scenery&, Scene& scene) {
                    GameObject* post = scene.CreateObject("Post");
-                   post->layer = Layers::Ground;
+                   post->layer = layer::Ground;
                    post->transform.SetPosition({12.2f, 1, 0});
                    Box(*post, {0.5f, 2});
                },
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Scenery&, Scene& scene) {
                    for (int i = 0; i < 70; ++i) {
                        GameObject* ball = scene.CreateObject("Ball");
-                       ball->layer = i % 2 ? Layers::Ground : Layers::Default;
+                       ball->layer = i % 2 ? layer::Ground : Layers::Default;
                        ball->transform.SetPosition({-15.f + 0.43f * float(i), 3.f + float(i % 3), 0});
                        ball->AddComponent<Rigidbody2D>();
                        auto& c = ball->AddComponent<CircleCollider2D>();
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
     Scenery s = Build();
-    Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(Layers::Ground));
+    Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(layer::Ground));
     const RayIndex& index = world->rayIndex();
     // The ground's edges, the rock and the slab; the car's three shapes and the crate move.
     const auto* chain = s.ground->GetComponent<ChainCollider2D>();
@@ -183,7 +183,7 @@ TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
     EXPECT_EQ(index.listShapes(), 4u);
     const long builds = index.builds();
     Frames(30);  // steps and coins do not rebuild it
-    for (int i = 0; i < 10; ++i) Physics2D::Raycast({float(i), 5}, {0, -1}, 10, Layers::Bit(Layers::Ground));
+    for (int i = 0; i < 10; ++i) Physics2D::Raycast({float(i), 5}, {0, -1}, 10, Layers::Bit(layer::Ground));
     EXPECT_EQ(index.builds(), builds);
 }
 

@@ -26,7 +26,7 @@ TEST_P(Raycast, HitsTheClosestColliderOnTheMask) {
     CarParts car = PlaceCar(*scene, 0);
     // A trigger on the ground layer hangs between the ray origin above and the car.
     GameObject* trigger = scene->CreateObject("Coin");
-    trigger->layer = Layers::Ground;
+    trigger->layer = layer::Ground;
     trigger->transform.SetLocalPosition({0, 3, 0});
     auto& box = trigger->AddComponent<BoxCollider2D>();
     box.isTrigger = true;
@@ -65,13 +65,13 @@ TEST_P(Raycast, HitsTheClosestColliderOnTheMask) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Raycast,
     ::testing::Values(
-        RayCase{"GroundMaskPassesThroughCarAndTrigger", From::Above, {0, -1}, 10, Layers::Bit(Layers::Ground), Expect::Ground},
-        RayCase{"CarMaskStopsAtTheRoof", From::Above, {0, -1}, 10, Layers::Bit(Layers::Car), Expect::Chassis},
+        RayCase{"GroundMaskPassesThroughCarAndTrigger", From::Above, {0, -1}, 10, Layers::Bit(layer::Ground), Expect::Ground},
+        RayCase{"CarMaskStopsAtTheRoof", From::Above, {0, -1}, 10, Layers::Bit(layer::Car), Expect::Chassis},
         RayCase{"AllLayersSkipTheTrigger", From::Above, {0, -1}, 10, Layers::All, Expect::Chassis},
-        RayCase{"DirectionNeedNotBeUnit", From::Above, {0, -7}, 10, Layers::Bit(Layers::Ground), Expect::Ground},
+        RayCase{"DirectionNeedNotBeUnit", From::Above, {0, -7}, 10, Layers::Bit(layer::Ground), Expect::Ground},
         RayCase{"TooShortMisses", From::Above, {0, -1}, 1, Layers::All, Expect::Nothing},
-        RayCase{"WheelRayFindsGroundBelowItsWheel", From::RearWheel, {0, -1}, 2, Layers::Bit(Layers::Ground), Expect::Ground},
-        RayCase{"StartingInsideThePolygonMissesIt", From::BodyCentre, {0, 1}, 5, Layers::Bit(Layers::Car), Expect::Nothing}),
+        RayCase{"WheelRayFindsGroundBelowItsWheel", From::RearWheel, {0, -1}, 2, Layers::Bit(layer::Ground), Expect::Ground},
+        RayCase{"StartingInsideThePolygonMissesIt", From::BodyCentre, {0, 1}, 5, Layers::Bit(layer::Car), Expect::Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
