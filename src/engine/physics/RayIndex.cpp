@@ -154,34 +154,44 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
     }
 
     if (nodes_.empty()) return true;
-    const float rootEnter = ray.Enter(nodes_[0].box, 1);
-    if (rootEnter < 0) return true;
-    stack_.clear();
-    stack_.push_back({0, rootEnter});
-    while (!stack_.empty() && !done) {
-        const Visit v = stack_.back();
-        stack_.pop_back();
-        if (v.enter > input.maxFraction) continue;  // a hit since it was pushed lies nearer
-        const Node& node = nodes_[size_t(v.node)];
-        if (node.count == 0) {
-            // Both children are tried; the nearer is visited first, so its hits clip the other.
-            const int a = v.node + 1, b = node.first;
-            const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
-            const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
-            if (ta >= 0 && tb >= 0) {
-                stack_.push_back(ta <= tb ? Visit{b, tb} : Visit{a, ta});
-                stack_.push_back(ta <= tb ? Visit{a, ta} : Visit{b, tb});
-            } else if (ta >= 0) {
-                stack_.push_back({a, ta});
-            } else if (tb >= 0) {
-                stack_.push_back({b, tb});
+    int at = 0;
+    float enter = ray.Enter(nodes_[0].box, 1);
+    if (enter < 0) return true;
+    // The halving build keeps the depth under log2 of the item count: this holds any tree.
+    Visit later[64];
+    int waiting = 0;
+    while (!done) {
+        const Node& node = nodes_[size_t(at)];
+        if (enter <= input.maxFraction) {  // else a hit found since lies nearer than this box
+            if (node.count == 0) {
+                // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
+                const int a = at + 1, b = node.first;
+                const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
+                const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
+                if (ta >= 0 && tb >= 0) {
+                    const bool aFirst = ta <= tb;
+                    later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
+                    at = aFirst ? a : b;
+                    enter = aFirst ? ta : tb;
+                    continue;
+                }
+                if (ta >= 0 || tb >= 0) {
+                    at = ta >= 0 ? a : b;
+                    enter = ta >= 0 ? ta : tb;
+                    continue;
+                }
+            } else {
+                for (int i = node.first; i < node.first + node.count && !done; ++i) {
+                    const Item& item = items_[size_t(i)];
+                    if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
+                        test(item.fixture, item.child);
+                }
             }
-            continue;
         }
-        for (int i = node.first; i < node.first + node.count && !done; ++i) {
-            const Item& item = items_[size_t(i)];
-            if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0) test(item.fixture, item.child);
-        }
+        if (waiting == 0) break;
+        --waiting;
+        at = later[waiting].node;
+        enter = later[waiting].enter;
     }
     return true;
 }

@@ -79,7 +79,6 @@ private:
         int node;
         float enter;  // where the ray enters its box
     };
-    std::vector<Visit> stack_;
     bool dirty_ = true;
     long builds_ = 0;
 };
