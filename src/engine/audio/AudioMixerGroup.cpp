@@ -9,9 +9,17 @@ AudioMixerGroup::AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGro
     path_ = parent_ ? parent_->path_ + "/" + name_ : name_;
 }
 
+float AudioMixerGroup::OwnGain() const {
+    if (!(volumeDb_ == gainDb_)) {  // NaN never matches: worked out each time (it is silent)
+        gainDb_ = volumeDb_;
+        gain_ = AudioMixer::DbToGain(volumeDb_);
+    }
+    return gain_;
+}
+
 float AudioMixerGroup::EffectiveGain() const {
     float g = 1;
-    for (const AudioMixerGroup* p = this; p && g > 0; p = p->parent_.get()) g *= AudioMixer::DbToGain(p->volumeDb_);
+    for (const AudioMixerGroup* p = this; p && g > 0; p = p->parent_.get()) g *= p->OwnGain();
     return g;
 }
 

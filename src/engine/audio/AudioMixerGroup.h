@@ -32,6 +32,10 @@ private:
     std::shared_ptr<AudioMixerGroup> parent_;
     int index_;
     float volumeDb_ = 0;
+    // The gain of volumeDb_ as last worked out (asked for every voice in every frame).
+    mutable float gainDb_ = 0;
+    mutable float gain_ = 1;
+    float OwnGain() const;
 };
 
 }  // namespace engine
