@@ -2,12 +2,7 @@
 
 #include <cmath>
 
-float GhostMovementUtils::DeltaAngle(float b, float a) {
-    float d = std::fmod(a - b, 360.f);
-    if (d > 180.f) d -= 360.f;
-    else if (d < -180.f) d += 360.f;
-    return d;
-}
+float GhostMovementUtils::DeltaAngle(float b, float a) { return engine::WrapAngle180(a - b); }
 
 bool GhostMovementUtils::AlmostEqualVector3(const engine::Vec3& a, const engine::Vec3& b, float precision) {
     return std::fabs(a.x - b.x) <= precision && std::fabs(a.y - b.y) <= precision && std::fabs(a.z - b.z) <= precision;

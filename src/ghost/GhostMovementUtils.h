@@ -10,6 +10,6 @@ public:
     static bool AlmostEqualVector3(const engine::Vec3& a, const engine::Vec3& b, float precision);
     // The same for Euler angles in degrees: 359 and 1 are 2 degrees apart.
     static bool AlmostEqualVector3Angle(const engine::Vec3& a, const engine::Vec3& b, float precision);
-    // The signed shortest turn from angle b to angle a, in -180..180 degrees.
+    // The signed shortest turn from angle b to angle a, in (-180, 180] degrees.
     static float DeltaAngle(float b, float a);
 };

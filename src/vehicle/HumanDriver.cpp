@@ -4,13 +4,10 @@
 #include <memory>
 
 #include "engine/core/Time.h"
+#include "engine/core/Vector.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarInput.h"
-
-namespace {
-float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
-}  // namespace
 
 void HumanDriver::Attach(CarInput& input, uint32_t seed) {
     auto driver = std::make_shared<HumanDriver>(seed);
@@ -24,7 +21,7 @@ HumanDriver::Hands HumanDriver::Look(CarInput& in) {
     engine::Rigidbody2D* body = cc ? cc->car_body.get() : nullptr;
     if (!cc || !body) return h;
     std::uniform_real_distribution<float> chance(0.f, 1.f);
-    const float angle = Signed(body->rotation());
+    const float angle = engine::WrapAngle180(body->rotation());
     const engine::Vec2 v = body->velocity();
 
     // Stuck against something (or on the roof waiting for the recovery): back up a little.
