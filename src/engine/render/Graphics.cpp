@@ -115,14 +115,9 @@ void Graphics::BuildRoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
         return;
     }
     int seg = std::max(2, CircleSegments(radius) / 4);
-    Vec2 centers[4] = {{r.xMax() - radius, r.y + radius}, {r.xMax() - radius, r.yMax() - radius},
-                       {r.x + radius, r.yMax() - radius}, {r.x + radius, r.y + radius}};
-    float start[4] = {-90, 0, 90, 180};  // screen angles (y down), clockwise on screen
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i <= seg; ++i) {
-            float a = (start[c] + 90.f * i / seg) * kPi / 180.f;
-            out.push_back(centers[c] + Vec2{std::cos(a), std::sin(a)} * radius);
-        }
+    const Vec2 centres[4] = {{r.xMax() - radius, r.y + radius}, {r.xMax() - radius, r.yMax() - radius},
+                             {r.x + radius, r.yMax() - radius}, {r.x + radius, r.y + radius}};
+    AppendCornerArcs(centres, radius, seg, out);  // screen angles (y down): clockwise on screen
 }
 
 void Graphics::FillRoundedRect(Rect r, float radius, Color color) {

@@ -160,6 +160,9 @@ public:
 
     // Segments for a circle of this radius in pixels: more for bigger circles, smooth at any size.
     static int CircleSegments(float radius);
+    // Appends a rounded rectangle's corners: around each centre in turn, a quarter circle of
+    // `segments` steps starting at -90, 0, 90 and 180 degrees (from the +x axis towards +y).
+    static void AppendCornerArcs(const Vec2 (&centres)[4], float radius, int segments, std::vector<Vec2>& out);
     // Ear-clipping triangulation of a simple polygon; appends index triples into out.
     static void Triangulate(std::span<const Vec2> points, std::vector<int>& out);
     // True for a convex polygon (either winding; collinear points allowed).

@@ -30,6 +30,15 @@ int Graphics::CircleSegments(float radius) {
     return std::clamp(n, 8, 512);
 }
 
+void Graphics::AppendCornerArcs(const Vec2 (&centres)[4], float radius, int segments, std::vector<Vec2>& out) {
+    const float start[4] = {-90, 0, 90, 180};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= segments; ++i) {
+            float a = (start[c] + 90.f * float(i) / float(segments)) * kPi / 180.f;
+            out.push_back(centres[c] + Vec2{std::cos(a), std::sin(a)} * radius);
+        }
+}
+
 void Graphics::Triangulate(std::span<const Vec2> pts, std::vector<int>& out) {
     int n = int(pts.size());
     if (n < 3) return;

@@ -37,13 +37,9 @@ void LocalOutline(const Shape& s, float pixelScale, std::vector<Vec2>& out) {
                 break;
             }
             int seg = std::max(2, Graphics::CircleSegments(r * pixelScale) / 4);
-            Vec2 corners[4] = {{h.x - r, -h.y + r}, {h.x - r, h.y - r}, {-h.x + r, h.y - r}, {-h.x + r, -h.y + r}};
-            float start[4] = {-90, 0, 90, 180};  // counter-clockwise in a y-up space
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i <= seg; ++i) {
-                    float a = (start[c] + 90.f * i / seg) * kPi / 180.f;
-                    out.push_back(s.center + corners[c] + Vec2{std::cos(a), std::sin(a)} * r);
-                }
+            const Vec2 centres[4] = {s.center + Vec2{h.x - r, -h.y + r}, s.center + Vec2{h.x - r, h.y - r},
+                                     s.center + Vec2{-h.x + r, h.y - r}, s.center + Vec2{-h.x + r, -h.y + r}};
+            Graphics::AppendCornerArcs(centres, r, seg, out);  // counter-clockwise in a y-up space
             break;
         }
     }

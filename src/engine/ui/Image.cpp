@@ -49,14 +49,9 @@ void Image::LocalOutline(const UIRect& r, float pxPerUnit, std::vector<Vec2>& ou
                 break;
             }
             int seg = std::max(2, Graphics::CircleSegments(rad * pxPerUnit) / 4);
-            Vec2 centers[4] = {{r.xMax() - rad, r.yMin() + rad}, {r.xMax() - rad, r.yMax() - rad},
-                               {r.xMin() + rad, r.yMax() - rad}, {r.xMin() + rad, r.yMin() + rad}};
-            float start[4] = {-90, 0, 90, 180};
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i <= seg; ++i) {
-                    float a = (start[c] + 90.f * float(i) / float(seg)) * kPi / 180.f;
-                    out.push_back(centers[c] + Vec2{std::cos(a), std::sin(a)} * rad);
-                }
+            const Vec2 centres[4] = {{r.xMax() - rad, r.yMin() + rad}, {r.xMax() - rad, r.yMax() - rad},
+                                     {r.xMin() + rad, r.yMax() - rad}, {r.xMin() + rad, r.yMin() + rad}};
+            Graphics::AppendCornerArcs(centres, rad, seg, out);
             break;
         }
         case ImageShape::Circle: {
