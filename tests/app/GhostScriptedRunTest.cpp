@@ -126,7 +126,7 @@ TEST(GhostScriptedRun, TimeAndScoreRunsRaceTheStoredBestAndABetterRunReplacesIt)
     // then three Score runs (a score is 10 points a second, so longer is better).
     Play two{dir};
     two.Wait(6).Mode("GameMode2Button", true).Run(6, "time2").Level1().Run(0, "time3");
-    two.Mode("GameMode3Button").Run(4, "score1").Level1().Run(0, "score2").Level1().Run(8, "score3");
+    two.Mode("GameMode3Button").Run(3, "score1").Level1().Run(0, "score2").Level1().Run(5, "score3");
     ASSERT_EQ(two.Go("two.json", dir.File("two.jsonl")), 0);
     const auto log2 = ReadLog(dir.File("two.jsonl"));
     std::vector<Json> time, score;

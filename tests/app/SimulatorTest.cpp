@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Simulator.h"
+#include "content/ContentLibrary.h"
 #include "support/RunBinary.h"
 
 using namespace app;
@@ -75,7 +76,11 @@ TEST(Simulator, ARaceNobodyDrivesIsCutByTheTimeLimit) {
     EXPECT_FALSE(r.win);
     EXPECT_EQ(r.place, 0);
     EXPECT_TRUE(RaceToJson(r)["finishTime"].is_null()) << "an unfinished race has no finish time";
-    EXPECT_GT(r.simSeconds, 60.0) << "the race ran to its time limit";
+    // Level 1's own limit, or the race display's 1800 s on a level without one; the race also
+    // spends its preloader and countdown, a few seconds.
+    const double limit = content::ContentLibrary().TimeLimit(1) > 0 ? content::ContentLibrary().TimeLimit(1) : 1800;
+    EXPECT_GT(r.simSeconds, limit) << "the race ran to its time limit";
+    EXPECT_LT(r.simSeconds, limit + 15) << "and ended there";
     EXPECT_GT(r.wallSeconds, 0.0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "GameTestSupport.h"
 #include "audio/SoundManagerKesh.h"
+#include "content/ContentLibrary.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UIModule.h"
@@ -217,7 +218,9 @@ TEST_F(LevelFlow, UnpauseResumesTheClockWhereItStopped) {
     EXPECT_FALSE(Kesh::Kesh_Controller::instance->googleAds.bannerViewVisible);
     EXPECT_EQ(game->ShownScreens(), std::vector<std::string>{"GameScreen"});
     game->StepSeconds(0.5);
-    EXPECT_NEAR(hud().gameTime(), clock + 0.5f, 0.05f);
+    // On a level with a time limit the clock counts down.
+    const float step = content::ContentLibrary().TimeLimit(gc().currentLevel) > 0 ? -0.5f : 0.5f;
+    EXPECT_NEAR(hud().gameTime(), clock + step, 0.05f);
 }
 
 TEST_F(LevelFlow, PausingDuringTheCountdownHoldsIt) {

@@ -622,17 +622,15 @@ LevelParams LevelGenerator::ParamsFor(int level) {
     p.rampAngle = 14 + 7 * t;
     p.lip = 2;
     p.runUp = 60;
-    // The limits are set by the human-like driver (`ridgeline sim --driver human`) in the car a
-    // player could own by then (car 1 + (level - 1) * 8 / 29, no upgrades): three of its four
-    // finish times in 40 races, without a limit, are within the level's limit
-    // (scripts/time-limits measures them). A level's limit must be measured again when its
-    // ground changes. Level 1, a new player's first race, has none. Level 30 is measured in car
-    // 8 with the upgrades a career has bought by then (2,2,1,1): car 9 costs more than a career
-    // has earned at that point, and car 9's limit (60 s) stalled careers there.
+    // The limits are set by `scripts/time-limits --from-career`: the human-like driver
+    // (`ridgeline sim --driver human`) in the car and with the upgrades a career has on each level
+    // wins about 65 % of its races within the limit (85 % on level 1, a new player's first race),
+    // raised where other careers arrive in a slower car until they win at least a fifth of them.
+    // A level's limit must be set again when its ground changes.
     static constexpr int kTimeLimit[kLevels] = {
-        0, 23, 23, 26, 27, 31, 32, 33, 31, 33,
-        35, 35, 37, 37, 41, 43, 46, 48, 49, 53,
-        54, 57, 59, 61, 65, 63, 63, 63, 67, 67};
+        23, 22, 23, 25, 26, 28, 30, 33, 34, 35,
+        37, 37, 39, 38, 40, 42, 45, 49, 48, 50,
+        50, 53, 57, 62, 63, 59, 62, 59, 68, 68};
     p.timeLimit = kTimeLimit[level - 1];
     return p;
 }
