@@ -147,9 +147,14 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
     };
 
     for (const Moving& m : moving_) {
-        if (!OnMask(m.layer, layerMask) || !m.fixture->GetBody()->IsEnabled()) continue;
-        for (int i = 0; i < m.children && !done; ++i)
-            if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) >= 0) test(m.fixture, i);
+        if (!m.fixture->GetBody()->IsEnabled()) continue;
+        // The box first: Box2D has just moved it, while the layer lies with the object, elsewhere.
+        int onMask = -1;
+        for (int i = 0; i < m.children && !done; ++i) {
+            if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) < 0) continue;
+            if (onMask < 0) onMask = OnMask(m.layer, layerMask);
+            if (onMask) test(m.fixture, i);
+        }
         if (done) return true;
     }
 
