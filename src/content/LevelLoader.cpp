@@ -116,6 +116,26 @@ void LevelLoader::BuildBridges(const LevelData& level, engine::Scene& scene) {
         chain.points = deck;
         chain.friction = kGroundFriction;
         AddArt(*o, LevelArt::Bridge(deck, level.art.ramp), kRampOrder);
+        AddDryPit(level, b, deck, *o);
+    }
+}
+
+// A dry pit is the ground's own notch, open to the sky behind it; under a bridge's planks that
+// reads as nothing at all, so the pit below a deck is shaded in the theme's pit colour, darkest at
+// its floor, from the deck down. It draws under the ground, whose walls and floor hide what lies
+// outside the notch. Water and lava draw themselves.
+void LevelLoader::AddDryPit(const LevelData& level, const BridgeData& b, const std::vector<Vec2>& deck,
+                            GameObject& bridge) {
+    for (const DeathZoneData& d : level.deathZones) {
+        if (d.kind != "pit" || d.position.x < b.x || d.position.x + d.size.x > b.x + b.length) continue;
+        const float floor = d.position.y - bridge.transform.position().y;
+        std::vector<Vec2> outline = deck;
+        outline.push_back({deck.back().x, floor});
+        outline.push_back({deck.front().x, floor});
+        const Color deep = Color::Lerp(level.art.death, Color::Black(), 0.5f);
+        GameObject* pit = bridge.CreateChild("Pit");
+        AddArt(*pit, {Shape::Polygon(std::move(outline), level.art.death).WithGradient(deep, level.art.death)}, kPitOrder);
+        return;
     }
 }
 

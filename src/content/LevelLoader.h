@@ -23,6 +23,7 @@ public:
     static constexpr int kHillsOrder = -90;
     static constexpr int kWindOrder = -10;  // speed lines: over the hills, under the ground
     static constexpr int kGantryOrder = -5;
+    static constexpr int kPitOrder = -2;    // a dry pit's dark under a bridge: under the ground's walls
     static constexpr int kGroundOrder = 0;
     static constexpr int kRampOrder = 1;
     static constexpr int kCoinOrder = 3;
@@ -40,6 +41,8 @@ private:
     static void BuildGround(const LevelData& level, engine::Scene& scene);
     static void BuildRamps(const LevelData& level, engine::Scene& scene);
     static void BuildBridges(const LevelData& level, engine::Scene& scene);
+    static void AddDryPit(const LevelData& level, const BridgeData& bridge, const std::vector<engine::Vec2>& deck,
+                          engine::GameObject& object);
     static void BuildStartAndFinish(const LevelData& level, engine::Scene& scene);
     static void BuildDeathZones(const LevelData& level, engine::Scene& scene);
     static void BuildCoins(const LevelData& level, engine::Scene& scene, BuildReport& report);

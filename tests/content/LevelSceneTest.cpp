@@ -4,6 +4,7 @@
 
 #include "ContentTestSupport.h"
 #include "content/ContentLibrary.h"
+#include "content/LevelLoader.h"
 #include "content/LevelParser.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentFields.h"
@@ -104,6 +105,41 @@ TEST_F(LevelScene, PitsAreDeadlyTriggersAtTheirPlace) {
     GameObject* ramp = s.Find("Ramp1");
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(ramp->layer, layer::Ground);
+}
+
+// A dry pit under a bridge is shaded in the theme's pit colour from the deck down to the pit's
+// floor, under the ground (whose walls hide the rest); a bridge over water has only the water.
+TEST_F(LevelScene, TheDryPitUnderABridgeIsShadedFromTheDeckDown) {
+    std::vector<std::string> errors;
+    for (int n : {10, 12}) {
+        LevelData data = *LevelParser::Read(library.LevelPath(n), errors, n);
+        ASSERT_FALSE(data.bridges.empty()) << n;
+        const bool dry = data.deathZones.front().kind == "pit";
+        ASSERT_EQ(dry, n == 10) << "level 10 has dry pits, level 12 water";
+        Scene& s = Load(n);
+        GameObject* bridge = s.Find("Bridge1");
+        ASSERT_NE(bridge, nullptr);
+        GameObject* pit = bridge->Find("Pit");
+        if (!dry) {
+            EXPECT_EQ(pit, nullptr) << "water draws itself";
+            continue;
+        }
+        ASSERT_NE(pit, nullptr);
+        auto* art = pit->GetComponent<ShapeRenderer>();
+        ASSERT_NE(art, nullptr);
+        EXPECT_LT(art->sortingOrder, LevelLoader::kGroundOrder);
+        EXPECT_GT(art->sortingOrder, LevelLoader::kHillsOrder);
+        ASSERT_EQ(art->shapes.size(), 1u);
+        const Shape& shade = art->shapes[0];
+        EXPECT_TRUE(shade.gradient.has_value());
+        const auto* deck = bridge->GetComponent<ChainCollider2D>();
+        ASSERT_NE(deck, nullptr);
+        ASSERT_EQ(shade.points.size(), deck->points.size() + 2);
+        for (size_t k = 0; k < deck->points.size(); ++k) EXPECT_EQ(shade.points[k], deck->points[k]) << k;
+        const float floor = data.deathZones.front().position.y - bridge->transform.position().y;
+        EXPECT_FLOAT_EQ(shade.points.back().y, floor);
+        EXPECT_LT(floor, -6.f) << "down to the pit's floor";
+    }
 }
 
 TEST_F(LevelScene, GameBehavioursAreAttachedByNameWithTheirFields) {
