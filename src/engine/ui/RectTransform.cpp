@@ -1,10 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/AffineMath.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -95,27 +95,13 @@ UIFrame RectTransform::frame() const { return FrameOf(gameObject()); }
 UIRect RectTransform::rect() const { return frame().rect; }
 
 std::array<Vec2, 4> RectTransform::CanvasCorners() const {
-    UIFrame f = frame();
-    const UIRect& r = f.rect;
-    return {f.toCanvas.Apply(r.min()), f.toCanvas.Apply({r.xMin(), r.yMax()}), f.toCanvas.Apply(r.max()),
-            f.toCanvas.Apply({r.xMax(), r.yMin()})};
+    const UIFrame f = frame();
+    return ui_math::Corners(f.toCanvas, f.rect);
 }
 
 UIRect RectTransform::canvasRect() const { return CanvasBounds(frame()); }
 
-UIRect RectTransform::CanvasBounds(const UIFrame& f) {
-    const UIRect& r = f.rect;
-    Vec2 c[4] = {f.toCanvas.Apply(r.min()), f.toCanvas.Apply({r.xMin(), r.yMax()}), f.toCanvas.Apply(r.max()),
-                 f.toCanvas.Apply({r.xMax(), r.yMin()})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (Vec2 p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+UIRect RectTransform::CanvasBounds(const UIFrame& f) { return ui_math::Bounds(f.toCanvas, f.rect); }
 
 template <class V>
 void RectTransform::Describe(V& v) {
