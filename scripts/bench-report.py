@@ -9,7 +9,15 @@ import sys
 compare_path, sim_path, docs, cores = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 ghost_path = sys.argv[5] if len(sys.argv) > 5 else ""
 compare = json.load(open(compare_path))
-sims = [json.loads(line) for line in open(sim_path) if line.strip()]
+runs = [json.loads(line) for line in open(sim_path) if line.strip()]
+# The sim runs come in rounds (every job count once a round, the rounds one after another), so load that
+# comes and goes falls on all job counts alike; a job count's figure is the median of its rounds.
+sims = []
+for jobs in dict.fromkeys(r["jobs"] for r in runs):
+    mine = [r for r in runs if r["jobs"] == jobs]
+    mid = sorted(mine, key=lambda r: r["rate"])[len(mine) // 2]
+    sims.append(dict(mid, rounds=[r["rate"] for r in mine], loadBefore=max(r["loadBefore"] for r in mine),
+                     allResults=[r["results"] for r in mine]))
 
 # Goals from the performance work: (test on the ratio, as text).
 GOALS = {
@@ -92,16 +100,18 @@ if sims:
     base_rate = base["rate"] / base["jobs"]
     races = len(base["results"])
     lines.append(f"`ridgeline sim --level 30 --car 1 --races {races} --seed 1 --jobs J --json`: the races run in J worker "
-                 "processes. Throughput is the run's simulated seconds over its wall-clock seconds (both from `sim --json`).")
+                 "processes. Throughput is the run's simulated seconds over its wall-clock seconds (both from `sim --json`). "
+                 f"Every job count ran once a round, {len(sims[0]['rounds'])} rounds one after another; each figure is the "
+                 "median of its rounds (all listed), and every run's results are compared with one job's.")
     lines.append("")
-    lines.append("| jobs | simulated s per wall s | speed-up | of linear | simulated s per CPU s in a worker | results as with 1 job | load before |")
-    lines.append("|---|---|---|---|---|---|---|")
+    lines.append("| jobs | simulated s per wall s | speed-up | of linear | simulated s per CPU s in a worker | results as with 1 job | load before (highest) | rounds |")
+    lines.append("|---|---|---|---|---|---|---|---|")
     for s in sims:
         speed = s["rate"] / base["rate"] if base["rate"] else 0
         eff = speed / s["jobs"]
-        same = "yes" if s["results"] == base["results"] else "**no**"
+        same = "yes" if all(r == base["results"] for r in s["allResults"]) else "**no**"
         per_cpu = s["simSeconds"] / s["cpuSeconds"] if s.get("cpuSeconds") else 0
-        lines.append(f"| {s['jobs']} | {s['rate']:,.0f} | {speed:.2f}× | {eff:.2f} | {per_cpu:,.0f} | {same} | {s['loadBefore']:.1f} |")
+        lines.append(f"| {s['jobs']} | {s['rate']:,.0f} | {speed:.2f}× | {eff:.2f} | {per_cpu:,.0f} | {same} | {s['loadBefore']:.1f} | {', '.join(f'{r:,.0f}' for r in s['rounds'])} |")
     lines.append("")
     worst = min(((s["rate"] / base["rate"]) / s["jobs"], s["jobs"]) for s in sims if s["jobs"] <= cores)
     verdict = "met" if worst[0] >= 0.8 else "**not met**"
@@ -196,7 +206,7 @@ if os.path.exists(readme):
         if sims:
             best = max(sims, key=lambda x: x["rate"])
             summary += (f"\n`ridgeline sim --jobs J` runs races in worker processes, with results identical to one job "
-                        f"({'checked' if all(x['results'] == base['results'] for x in sims) else 'NOT identical in this run'}); "
+                        f"({'checked' if all(r == base['results'] for x in sims for r in x['allResults']) else 'NOT identical in this run'}); "
                         f"it reached {best['rate']:,.0f} simulated s per wall s at {best['jobs']} jobs against "
                         f"{base['rate']:,.0f} at one ({best['rate'] / base['rate']:.1f}×, lowest share of linear "
                         f"{worst[0]:.2f} at {worst[1]} jobs), with the machine's cores busy with other work.\n")
