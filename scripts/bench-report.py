@@ -63,11 +63,13 @@ lines.append("")
 lines.append("What each bare side does:")
 lines.append("")
 lines.append("- **race**: a plain `b2World` built from the game's world at \"GO\" (every body, fixture and wheel joint with "
-             "its pose, velocity, mass and sleep state; the game's layer matrix as its contact filter), stepped in the same "
-             "0.02 s steps and substeps, with the wheel motors (speed, torque, on/off) the game set in each step of the "
-             "same race replayed step for step. Forces the game adds on top of the motors (nitro, the air "
-             "stabiliser) are not replayed; so that the copy keeps doing the game's work, its cars are put where the "
-             "game's were once a simulated second (18 bodies, a negligible cost). The sampled contact and awake-body "
+             "its pose, velocity, mass and sleep state, made in the game's order so that its lists and broadphase tree "
+             "are built as the game's were; the game's layer matrix as its contact filter), stepped in the same "
+             "0.02 s steps and substeps, with each step of the same race replayed: the wheel motors (speed, torque, "
+             "on/off) the game set, the bodies it took out (collected coins) and the velocities its dynamic bodies "
+             "ended the step with (what the game's own forces, nitro and the air stabiliser among them, came to: 18 "
+             "bodies, well under 1 % of the copy's work). Once a simulated second its cars are put where the game's "
+             "were, so that rounding does not carry it off the game's course. The sampled contact and awake-body "
              "counts below show how close the work is. The game's side is the whole race from \"GO\" to the run's "
              "end with every behaviour, sound muted as in `sim`, no renderer.")
 lines.append("- **frame**: the very SDL calls the game made for the same frame (triangles, texture copies, filled "
@@ -194,7 +196,7 @@ if os.path.exists(readme):
                    f"other work (load average {compare['loadBefore']:.0f}; race, frame and load count processor time, "
                    "so the ratios are what to read):\n\n"
                    "| what | game | bare | ratio | goal |\n|---|---|---|---|---|\n"
-                   + row("race", "a whole Level30 race, six cars: simulated s per CPU s, against bare Box2D replaying the game's motors", 0)
+                   + row("race", "a whole Level30 race, six cars: simulated s per CPU s, against bare Box2D replaying the game's steps", 0)
                    + row("frame", "a software 1280×720 frame of a moving race, against the same SDL calls issued bare (CPU ms)")
                    + row("load", "loading Level30 and its first frame, against parsing the file and building the same Box2D world (CPU ms)")
                    + row("save", "SaveProgress into SQLite on disk, against bare SQLite writing the same keys (ms)")

@@ -131,34 +131,39 @@ BareWorld::BareWorld(const WorldSnapshot& s)
     world_->SetContinuousPhysics(s.continuous);
     world_->SetWarmStarting(s.warmStarting);
     world_->SetSubStepping(s.subStepping);
-    std::vector<b2Body*> bodies;
-    for (const auto& body : s.bodies) {
+    // Box2D puts a new body, fixture or joint at the head of its list: made in the reverse of the
+    // game's list order, the copy's lists run in the game's order (the solver visits them in
+    // that order) and its broadphase tree is built in the order the game's was.
+    std::vector<b2Body*> bodies(s.bodies.size());
+    for (size_t i = s.bodies.size(); i-- > 0;) {
+        const auto& body = s.bodies[i];
         b2Body* c = world_->CreateBody(&body.def);
-        for (const auto& x : body.fixtures) {
-            b2FixtureDef fd = x.def;
+        for (auto x = body.fixtures.rbegin(); x != body.fixtures.rend(); ++x) {
+            b2FixtureDef fd = x->def;
             b2ChainShape chain;
-            switch (x.type) {
-                case b2Shape::e_circle: fd.shape = &x.circle; break;
-                case b2Shape::e_polygon: fd.shape = &x.polygon; break;
-                case b2Shape::e_edge: fd.shape = &x.edge; break;
+            switch (x->type) {
+                case b2Shape::e_circle: fd.shape = &x->circle; break;
+                case b2Shape::e_polygon: fd.shape = &x->polygon; break;
+                case b2Shape::e_edge: fd.shape = &x->edge; break;
                 default:
-                    if (x.loop) chain.CreateLoop(x.chain.data(), int(x.chain.size()));
-                    else chain.CreateChain(x.chain.data(), int(x.chain.size()), x.prev, x.next);
+                    if (x->loop) chain.CreateLoop(x->chain.data(), int(x->chain.size()));
+                    else chain.CreateChain(x->chain.data(), int(x->chain.size()), x->prev, x->next);
                     fd.shape = &chain;
             }
-            fd.userData.pointer = uintptr_t(x.layer + 1);
+            fd.userData.pointer = uintptr_t(x->layer + 1);
             c->CreateFixture(&fd);
         }
         c->SetMassData(&body.mass);
         if (!body.def.awake) c->SetAwake(false);  // SetMassData wakes a body
-        bodies.push_back(c);
+        bodies[i] = c;
     }
     bodies_ = bodies;
-    for (const auto& j : s.joints) {
-        b2WheelJointDef d = j.def;
-        d.bodyA = bodies[size_t(j.bodyA)];
-        d.bodyB = bodies[size_t(j.bodyB)];
-        joints_.push_back(static_cast<b2WheelJoint*>(world_->CreateJoint(&d)));
+    joints_.resize(s.joints.size());
+    for (size_t k = s.joints.size(); k-- > 0;) {
+        b2WheelJointDef d = s.joints[k].def;
+        d.bodyA = bodies[size_t(s.joints[k].bodyA)];
+        d.bodyB = bodies[size_t(s.joints[k].bodyB)];
+        joints_[k] = static_cast<b2WheelJoint*>(world_->CreateJoint(&d));
     }
 }
 
@@ -175,9 +180,34 @@ void BareWorld::Step(float dt, const MotorStep& motors) {
     for (int s = 0; s < substeps_; ++s) world_->Step(h, velocityIterations_, positionIterations_);
 }
 
+void BareWorld::Step(float dt, const StepRecord& step) {
+    Step(dt, step.motors);
+    for (const BodySwitch& s : step.switches) {
+        if (s.index < 0 || size_t(s.index) >= bodies_.size() || !bodies_[size_t(s.index)]) continue;
+        b2Body*& b = bodies_[size_t(s.index)];
+        if (s.gone) {
+            // Its joints go with it, as in the game.
+            for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
+                std::erase(joints_, static_cast<b2WheelJoint*>(e->joint));
+            world_->DestroyBody(b);
+            b = nullptr;
+        } else {
+            b->SetEnabled(s.enabled);
+        }
+    }
+    for (const BodyMotion& m : step.motions) {
+        if (m.index < 0 || size_t(m.index) >= bodies_.size() || !bodies_[size_t(m.index)]) continue;
+        b2Body* b = bodies_[size_t(m.index)];
+        if (b->IsAwake() != m.awake) b->SetAwake(m.awake);
+        if (!m.awake) continue;  // asleep: Box2D has zeroed its velocities
+        b->SetLinearVelocity(m.velocity);
+        b->SetAngularVelocity(m.angularVelocity);
+    }
+}
+
 void BareWorld::Follow(const BodyStates& states) {
     for (const BodyState& s : states) {
-        if (s.index < 0 || size_t(s.index) >= bodies_.size()) continue;
+        if (s.index < 0 || size_t(s.index) >= bodies_.size() || !bodies_[size_t(s.index)]) continue;
         b2Body* b = bodies_[size_t(s.index)];
         b->SetTransform(s.position, s.angle);
         b->SetLinearVelocity(s.velocity);

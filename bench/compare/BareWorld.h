@@ -38,6 +38,38 @@ struct BodyState {
 };
 using BodyStates = std::vector<BodyState>;
 
+// How a dynamic body moves at the end of a step, by its place in the body list when the copy was
+// taken.
+struct BodyMotion {
+    int index;
+    b2Vec2 velocity;
+    float angularVelocity;
+    bool awake;
+};
+// A body the game switched on or off, or took out of its world (a collected coin's goes).
+struct BodySwitch {
+    int index;
+    bool enabled;
+    bool gone = false;
+};
+
+// One physics step of a game race as the copy replays it. The game's behaviours add forces of their
+// own on top of the motors (nitro, the air stabiliser, the controller's pushes on the ground and
+// off its roof); rather than model each, the copy's dynamic bodies take the velocities and sleep
+// state the game's had at the end of the step, which is what those forces came to.
+struct StepRecord {
+    MotorStep motors;
+    std::vector<BodyMotion> motions;
+    std::vector<BodySwitch> switches;
+};
+
+// A whole race: every step, and every so many steps where the dynamic bodies were.
+struct Track {
+    std::vector<StepRecord> steps;
+    std::vector<BodyStates> poses;
+    int posesEvery = 50;  // steps
+};
+
 // Reads the motors of every wheel joint of a world as they stand.
 MotorStep ReadMotors(b2World& world);
 
@@ -82,8 +114,11 @@ public:
 
     // One fixed step of length dt with these motors (shorter lists leave the rest as they are).
     void Step(float dt, const MotorStep& motors);
-    // Puts the bodies where the game had them (forces the game adds on top of the motors, such
-    // as nitro, are not replayed: this keeps the copy on the game's course).
+    // One fixed step as the game's went: its motors, then the bodies it switched on or off or
+    // took out, and the velocities its dynamic bodies ended with.
+    void Step(float dt, const StepRecord& step);
+    // Puts the bodies where the game had them: small differences in rounding would otherwise
+    // carry the copy off the game's course over a long race.
     void Follow(const BodyStates& states);
 
     b2World& world() { return *world_; }

@@ -21,23 +21,39 @@ public:
     explicit Recorder(engine::PhysicsWorld& physics) : physics_(physics) {}
     void FixedStep(float) override {
         ++steps;
-        if (motors) motors->push_back(ReadMotors(physics_.box2d()));
-        if (bodies && motors && motors->size() % size_t(every) == 0) {
-            BodyStates states;
-            for (b2Body* b = physics_.box2d().GetBodyList(); b; b = b->GetNext()) {
-                if (b->GetType() != b2_dynamicBody) continue;
-                auto it = index.find(b);
-                if (it == index.end()) continue;
-                states.push_back({it->second, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(),
-                                  b->GetAngularVelocity(), b->IsAwake()});
+        if (!track) return;
+        b2World& world = physics_.box2d();
+        StepRecord step;
+        step.motors = ReadMotors(world);
+        BodyStates poses;
+        const bool posesDue = (track->steps.size() + 1) % size_t(track->posesEvery) == 0;
+        std::vector<bool> seen(enabled.size());
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            auto it = index.find(b);
+            if (it == index.end()) continue;
+            const int i = it->second;
+            seen[size_t(i)] = true;
+            if (b->IsEnabled() != enabled[size_t(i)]) {
+                enabled[size_t(i)] = b->IsEnabled();
+                step.switches.push_back({i, b->IsEnabled()});
             }
-            bodies->push_back(std::move(states));
+            if (b->GetType() != b2_dynamicBody) continue;
+            step.motions.push_back({i, b->GetLinearVelocity(), b->GetAngularVelocity(), b->IsAwake()});
+            if (posesDue)
+                poses.push_back({i, b->GetPosition(), b->GetAngle(), b->GetLinearVelocity(), b->GetAngularVelocity(), b->IsAwake()});
         }
+        for (auto& [body, i] : index)
+            if (!seen[size_t(i)] && !gone[size_t(i)]) {
+                gone[size_t(i)] = true;
+                step.switches.push_back({i, false, true});
+            }
+        track->steps.push_back(std::move(step));
+        if (posesDue) track->poses.push_back(std::move(poses));
     }
-    std::vector<MotorStep>* motors = nullptr;
-    std::vector<BodyStates>* bodies = nullptr;
+    Track* track = nullptr;
     std::map<const b2Body*, int> index;
-    int every = 50;
+    std::vector<bool> enabled;  // by index, as last recorded
+    std::vector<bool> gone;     // by index: destroyed (a later body may reuse its address)
     long steps = 0;
 
 private:
@@ -93,13 +109,17 @@ void GameRace::RunToEnd() {
     for (double t = 0; running() && t < kRaceLimit; t += kFrame) Frame();
 }
 
-void GameRace::Record(std::vector<MotorStep>* motors, std::vector<BodyStates>* bodies, int every) {
-    recorder_->motors = motors;
-    recorder_->bodies = bodies;
-    recorder_->every = every;
+void GameRace::Record(Track* track) {
+    recorder_->track = track;
     recorder_->index.clear();
+    recorder_->enabled.clear();
+    recorder_->gone.clear();
     int i = 0;
-    for (b2Body* b = host_->physics()->box2d().GetBodyList(); b; b = b->GetNext()) recorder_->index[b] = i++;
+    for (b2Body* b = host_->physics()->box2d().GetBodyList(); b; b = b->GetNext()) {
+        recorder_->index[b] = i++;
+        recorder_->enabled.push_back(b->IsEnabled());
+        recorder_->gone.push_back(false);
+    }
 }
 
 long GameRace::physicsSteps() const { return recorder_->steps; }

@@ -33,9 +33,9 @@ public:
     void Frame();
     // Frames until the run ends (or the limit).
     void RunToEnd();
-    // Records the wheel motors after every physics step from now on, and every `every` steps the
-    // dynamic bodies' states (by their place in the body list now).
-    void Record(std::vector<MotorStep>* motors, std::vector<BodyStates>* bodies = nullptr, int every = 50);
+    // Records every physics step from now on into the track (bodies by their place in the body
+    // list now). Untimed work: only the race that lays down the track records.
+    void Record(Track* track);
     long physicsSteps() const;
 
 private:

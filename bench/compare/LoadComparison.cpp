@@ -62,7 +62,7 @@ Figure CompareLevelLoad(const Options& o) {
                 auto doc = nlohmann::json::parse(text.str(), nullptr, false);
                 if (doc.is_discarded()) std::abort();
                 BareWorld world(snapshot);
-                world.Step(0.02f, {});
+                world.Step(0.02f, MotorStep{});
             });
         }
         return 1000 * total / kLoadsPerRound;

@@ -1,6 +1,6 @@
 // The memory a race costs: a worker process boots the game and runs the whole race (as one
 // `sim` race does), against a process that builds the bare copy of the same world at "GO" and
-// replays the race's motors. Each side's figure is the growth of its peak resident set from the
+// replays the race's steps. Each side's figure is the growth of its peak resident set from the
 // moment it starts the work (free heap is handed back to the system and the peak is reset
 // there), so what the two processes inherited does not count.
 #include "compare/Comparison.h"
@@ -59,9 +59,9 @@ double PeakGrowthInChild(const std::function<void()>& work) {
 Figure CompareRaceMemory(const Options& o) {
     Figure f;
     f.name = "memory";
-    f.what = "peak memory of a whole Level" + std::to_string(o.level) + " race: the game booted and racing against the bare Box2D copy of its world replaying its motors";
+    f.what = "peak memory of a whole Level" + std::to_string(o.level) + " race: the game booted and racing against the bare Box2D copy of its world replaying its steps";
     f.unit = "MiB";
-    std::vector<MotorStep> track;
+    Track track;
     WorldSnapshot snapshot;
     float step = 0.02f;
     {
@@ -79,11 +79,11 @@ Figure CompareRaceMemory(const Options& o) {
     auto bare = [&] {
         return PeakGrowthInChild([&] {
             BareWorld world(snapshot);
-            for (auto& motors : track) world.Step(step, motors);
+            for (const StepRecord& s : track.steps) world.Step(step, s);
         });
     };
     Interleave(f, std::max(1, o.rounds / 2), game, bare);
-    f.notes = {{"physicsSteps", track.size()}};
+    f.notes = {{"physicsSteps", track.steps.size()}};
     return f;
 }
 

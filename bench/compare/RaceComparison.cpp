@@ -1,10 +1,11 @@
 // A whole race of the longest level in the game (six cars, every behaviour, the autopilot on
 // the player's car, sound muted as in a simulation, no renderer) against bare Box2D stepping a
-// copy of the same world from the same "GO", with the wheel motors the game set replayed step
-// for step. Forces the game adds on top of the motors (nitro, the air stabiliser) are not
-// replayed; so that the copy still does the game's work (the same contacts), its bodies are put
-// where the game's were once a simulated second. Both report simulated seconds per second of
-// processor time on one core.
+// copy of the same world from the same "GO", with the game's steps replayed one by one: the wheel
+// motors the game set, the bodies it took out (collected coins) and the velocities its
+// dynamic bodies ended each step with (what the game's own forces, nitro among them, came to).
+// So that rounding does not carry the copy off the game's course, its bodies are put where the
+// game's were once a simulated second. Both report simulated seconds per second of processor
+// time on one core.
 #include "compare/Comparison.h"
 #include "compare/GameRace.h"
 
@@ -30,21 +31,21 @@ struct Work {
 Figure CompareRace(const Options& o) {
     Figure f;
     f.name = "race";
-    f.what = "a whole Level" + std::to_string(o.level) + " race, six cars, \"GO\" to the end: the game against bare Box2D replaying its motors";
+    f.what = "a whole Level" + std::to_string(o.level) + " race, six cars, \"GO\" to the end: the game against bare Box2D replaying its steps";
     f.unit = "simulated s per CPU s";
     f.higherIsBetter = true;
 
     // The race is the same every time (one seed): the first one, untimed, gives the track.
-    std::vector<MotorStep> motors;
-    std::vector<BodyStates> states;
+    Track track;
+    track.posesEvery = kFollowEvery;
     float step = 0.02f;
     {
         GameRace warm(o.level, false);
         step = warm.host().app().time().fixedDeltaTime;
-        warm.Record(&motors, &states, kFollowEvery);
+        warm.Record(&track);
         warm.RunToEnd();
     }
-    const double simulated = double(motors.size()) * step;
+    const double simulated = double(track.steps.size()) * step;
     Work gameWork, bareWork;
     bool same = true;
 
@@ -60,7 +61,7 @@ Figure CompareRace(const Options& o) {
             }
         });
         long steps = race.physicsSteps() - first;
-        same = same && size_t(steps) == motors.size();
+        same = same && size_t(steps) == track.steps.size();
         gameWork = work;
         return double(steps) * step / cpu;
     };
@@ -69,11 +70,12 @@ Figure CompareRace(const Options& o) {
         BareWorld world(*race.host().physics());
         Work work;
         double cpu = CpuSeconds([&] {
-            for (size_t k = 0; k < motors.size(); ++k) {
-                world.Step(step, motors[k]);
+            for (size_t k = 0; k < track.steps.size(); ++k) {
+                world.Step(step, track.steps[k]);
                 if ((k + 1) % kFollowEvery == 0) {
                     work.Sample(world.world());
-                    if ((k + 1) / kFollowEvery - 1 < states.size()) world.Follow(states[(k + 1) / kFollowEvery - 1]);
+                    const size_t at = (k + 1) / kFollowEvery - 1;
+                    if (at < track.poses.size()) world.Follow(track.poses[at]);
                 }
             }
         });
@@ -81,7 +83,7 @@ Figure CompareRace(const Options& o) {
         return simulated / cpu;
     };
     Interleave(f, o.rounds, game, bare);
-    f.notes = {{"physicsSteps", motors.size()},
+    f.notes = {{"physicsSteps", track.steps.size()},
                {"simulatedSeconds", simulated},
                {"everyRaceTheSame", same},
                {"contactsSampledGame", gameWork.contacts},
