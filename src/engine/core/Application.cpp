@@ -114,9 +114,7 @@ void Application::Frame() {
     RunFixedSteps();
 
     behaviours_.RunStarts();
-    behaviours_.ForEach([](Behaviour& b) {
-        if (!b.gameObject().destroyPending()) b.Update();
-    });
+    behaviours_.ForEach(BehaviourRegistry::kUpdate, [](Behaviour& b) { b.RunUpdate(); });
     FlushDestroys();
 
     routines_.ResumeFrame();
@@ -125,9 +123,7 @@ void Application::Frame() {
     for (auto& m : modules_) m->AfterRoutines();
     FlushDestroys();
 
-    behaviours_.ForEach([](Behaviour& b) {
-        if (!b.gameObject().destroyPending()) b.LateUpdate();
-    });
+    behaviours_.ForEach(BehaviourRegistry::kLateUpdate, [](Behaviour& b) { b.RunLateUpdate(); });
     FlushDestroys();
 
     if (renderEnabled)
@@ -148,9 +144,7 @@ void Application::RunFixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = step;
         time_.fixedTime += step;
-        behaviours_.ForEach([](Behaviour& b) {
-            if (!b.gameObject().destroyPending()) b.FixedUpdate();
-        });
+        behaviours_.ForEach(BehaviourRegistry::kFixedUpdate, [](Behaviour& b) { b.RunFixedUpdate(); });
         for (auto& m : modules_) m->FixedStep(step);
         time_.inFixedStep = false;
         time_.deltaTime = time_.frameDeltaTime;

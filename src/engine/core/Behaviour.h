@@ -14,10 +14,20 @@ public:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
 
-    virtual void Start() {}        // before the first Update (or FixedUpdate) after it starts running
-    virtual void Update() {}       // every frame
-    virtual void FixedUpdate() {}  // every physics step, before the world steps
-    virtual void LateUpdate() {}   // every frame, after all Updates, routines and tweens
+    virtual void Start() {}  // before the first Update (or FixedUpdate) after it starts running
+
+    // The engine's calls of the per-frame and per-step callbacks below (a behaviour overrides
+    // those, not these), skipped for an object being destroyed. A behaviour with no code for a
+    // phase costs next to nothing in it.
+    void RunUpdate() {
+        if (!(idle_ & kIdleUpdate) && !Dying()) Update();
+    }
+    void RunFixedUpdate() {
+        if (!(idle_ & kIdleFixedUpdate) && !Dying()) FixedUpdate();
+    }
+    void RunLateUpdate() {
+        if (!(idle_ & kIdleLateUpdate) && !Dying()) LateUpdate();
+    }
 
     // Lower values run first in every phase; equal values in the order they started running.
     virtual int ExecutionOrder() const { return 0; }
@@ -29,6 +39,24 @@ public:
     bool started() const { return started_; }
 
 private:
+    // Every frame; every physics step, before the world steps; every frame, after all Updates,
+    // routines and tweens. The empty versions here mark their phase idle the first time they
+    // run, and the behaviour is passed over in it from then on. They are private so that no
+    // override can call them and be taken for empty (overriding a private virtual is allowed).
+    virtual void Update() { MarkIdle(kIdleUpdate); }
+    virtual void FixedUpdate() { MarkIdle(kIdleFixedUpdate); }
+    virtual void LateUpdate() { MarkIdle(kIdleLateUpdate); }
+
+    bool Dying() const;
+
+    static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    void MarkIdle(uint8_t phase) {
+        idle_ |= phase;
+        ++idleMarks_;  // the registry leaves it out of the phase's list from its next merge on
+    }
+    uint8_t idle_ = 0;
+    static inline uint64_t idleMarks_ = 0;
+
     friend class BehaviourRegistry;
     void EngineStart() override;
     void EngineStop() override;

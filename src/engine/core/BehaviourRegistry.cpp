@@ -27,6 +27,8 @@ void BehaviourRegistry::Remove(Behaviour* b) {
     auto it = std::find(list_.begin(), list_.end(), b);
     if (it == list_.end()) return;
     *it = nullptr;
+    // A pass under way must not reach it either.
+    for (auto& list : phases_) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
     holes_ = true;
     if (!iterating_) Merge();
 }
@@ -40,15 +42,31 @@ void BehaviourRegistry::Merge() {
     if (holes_) {
         list_.erase(std::remove(list_.begin(), list_.end(), nullptr), list_.end());
         holes_ = false;
+        phasesDirty_ = true;
     }
-    if (pending_.empty()) return;
-    for (Behaviour* b : pending_) {
-        auto pos = std::upper_bound(list_.begin(), list_.end(), b, [](const Behaviour* x, const Behaviour* y) {
-            return Before(x, y, x->sequence_, y->sequence_);
-        });
-        list_.insert(pos, b);
+    if (!pending_.empty()) {
+        for (Behaviour* b : pending_) {
+            auto pos = std::upper_bound(list_.begin(), list_.end(), b, [](const Behaviour* x, const Behaviour* y) {
+                return Before(x, y, x->sequence_, y->sequence_);
+            });
+            list_.insert(pos, b);
+        }
+        pending_.clear();
+        phasesDirty_ = true;
     }
-    pending_.clear();
+    if (phasesDirty_ || Behaviour::idleMarks_ != idleMarksSeen_) RebuildPhases();
+}
+
+void BehaviourRegistry::RebuildPhases() {
+    static constexpr uint8_t kIdleBit[kPhases] = {Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
+                                                 Behaviour::kIdleLateUpdate};
+    for (int p = 0; p < kPhases; ++p) {
+        phases_[p].clear();
+        for (Behaviour* b : list_)
+            if (!(b->idle_ & kIdleBit[p])) phases_[p].push_back(b);
+    }
+    phasesDirty_ = false;
+    idleMarksSeen_ = Behaviour::idleMarks_;
 }
 
 void BehaviourRegistry::RunStarts() {

@@ -1,5 +1,7 @@
 // The running behaviours in execution order. Phases iterate it; behaviours that stop during a
-// pass are skipped, those that start during a pass join after it.
+// pass are skipped, those that start during a pass join after it. Each phase walks only the
+// behaviours that have code for it: one whose phase callback turned out to be the empty default
+// is left out of that phase's list from the next pass on.
 #pragma once
 
 #include <cstddef>
@@ -20,20 +22,28 @@ public:
     // Start call of this pass.
     void RunStarts();
 
+    enum Phase { kFixedUpdate, kUpdate, kLateUpdate, kPhases };
+
+    // Calls fn on every running behaviour that may have code for the phase, in execution order.
     template <class F>
-    void ForEach(F&& fn) {
+    void ForEach(Phase phase, F&& fn) {
         Merge();
+        std::vector<Behaviour*>& list = phases_[phase];
         ++iterating_;
-        for (size_t i = 0; i < list_.size(); ++i)
-            if (Behaviour* b = list_[i]) fn(*b);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Behaviour* b = list[i]) fn(*b);
         --iterating_;
         Merge();
     }
 
 private:
     void Merge();
+    void RebuildPhases();
 
     std::vector<Behaviour*> list_;
+    std::vector<Behaviour*> phases_[kPhases];  // list_ less the behaviours idle in the phase
+    bool phasesDirty_ = false;
+    uint64_t idleMarksSeen_ = 0;
     std::vector<Behaviour*> pending_;
     uint64_t nextSequence_ = 1;
     int iterating_ = 0;

@@ -81,6 +81,67 @@ TEST_F(Fixture, FixedStepsPerFrameFollowScaledTime) {
     EXPECT_EQ(count(0.02), 2);
 }
 
+// Behaviours with code for one phase each: every phase still reaches exactly those that have
+// code for it, frame after frame, in execution order; one switched off by an earlier behaviour
+// in the middle of a pass is not reached later in it, and comes back when switched on again.
+TEST_F(Fixture, PhasesReachTheBehavioursWithCodeForThem) {
+    struct OnlyFixed : ComponentOf<OnlyFixed, Behaviour> {
+        ENGINE_COMPONENT(OnlyFixed)
+        void FixedUpdate() override { Note("f.FixedUpdate"); }
+    };
+    struct OnlyLate : ComponentOf<OnlyLate, Behaviour> {
+        ENGINE_COMPONENT(OnlyLate)
+        void LateUpdate() override { Note("l.LateUpdate"); }
+    };
+    struct LastUpdate : ComponentOf<LastUpdate, Behaviour> {
+        ENGINE_COMPONENT(LastUpdate)
+        int ExecutionOrder() const override { return 1; }
+        void Update() override { Note("u.Update"); }
+    };
+    struct Switcher : ComponentOf<Switcher, Behaviour> {
+        ENGINE_COMPONENT(Switcher)
+        Behaviour* target = nullptr;
+        bool off = false;
+        int ExecutionOrder() const override { return -1; }
+        void Update() override {
+            Note("s.Update");
+            if (target) target->SetEnabled(!off);
+        }
+    };
+    struct Nothing : ComponentOf<Nothing, Behaviour> {
+        ENGINE_COMPONENT(Nothing)
+    };
+    ASSERT_TRUE(app.scenes().LoadScene("Main"));
+    GameObject* o = app.scenes().activeScene()->CreateObject("B");
+    o->AddComponent<Nothing>();
+    o->AddComponent<OnlyFixed>();
+    o->AddComponent<OnlyLate>();
+    auto& last = o->AddComponent<LastUpdate>();
+    auto& sw = o->AddComponent<Switcher>();
+    const std::vector<std::string> frame = {"a.FixedUpdate", "f.FixedUpdate", "s.Update", "a.Update", "u.Update",
+                                            "a.Routine", "a.LateUpdate", "l.LateUpdate"};
+    app.Step(0.02);  // starts them
+    for (int i = 0; i < 3; ++i) {
+        log.clear();
+        app.Step(0.02);
+        EXPECT_EQ(log, frame) << "frame " << i;
+    }
+    const std::vector<std::string> without = {"a.FixedUpdate", "f.FixedUpdate", "s.Update", "a.Update",
+                                              "a.Routine", "a.LateUpdate", "l.LateUpdate"};
+    sw.target = &last;
+    sw.off = true;
+    log.clear();
+    app.Step(0.02);
+    EXPECT_EQ(log, without) << "switched off earlier in the same pass";
+    sw.off = false;
+    log.clear();
+    app.Step(0.02);
+    EXPECT_EQ(log, without) << "switched on during a pass: joins after it";
+    log.clear();
+    app.Step(0.02);
+    EXPECT_EQ(log, frame) << "back";
+}
+
 TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
     struct SelfDestroy : ComponentOf<SelfDestroy, Behaviour> {
         ENGINE_COMPONENT(SelfDestroy)
