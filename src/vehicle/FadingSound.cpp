@@ -32,6 +32,7 @@ void FadingSound::Play() {
 void FadingSound::Stop() { fadeState = FadeState::FadingOut; }
 
 void FadingSound::Update() {
+    if (fadeState == FadeState::None) return;  // nothing under way (most frames)
     engine::AudioSource* src = audioSource.get();
     if (!src || !src->enabled()) return;
     // Scaled frame time: fades stand still while the game is paused.

@@ -165,9 +165,12 @@ void AudioMixer::SnapshotEdited(const AudioMixerSnapshot& snapshot) {
 }
 
 void AudioMixer::Apply() {
-    for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->volumeDb_ = snapshotDb_[i];
-    for (auto& p : parameters_)
-        if (p.set) groups_[size_t(p.group)]->volumeDb_ = p.value;
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        float dB = snapshotDb_[i];
+        for (auto& p : parameters_)
+            if (p.set && size_t(p.group) == i) dB = p.value;
+        groups_[i]->SetVolumeDb(dB);
+    }
 }
 
 }  // namespace engine

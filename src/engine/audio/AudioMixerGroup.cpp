@@ -9,6 +9,14 @@ AudioMixerGroup::AudioMixerGroup(std::string name, std::shared_ptr<AudioMixerGro
     path_ = parent_ ? parent_->path_ + "/" + name_ : name_;
 }
 
+std::atomic<uint64_t> AudioMixerGroup::volumeChanges_{0};
+
+void AudioMixerGroup::SetVolumeDb(float dB) {
+    if (volumeDb_ == dB) return;  // NaN is never equal: counted each time, which is only cautious
+    volumeDb_ = dB;
+    volumeChanges_.fetch_add(1, std::memory_order_relaxed);
+}
+
 float AudioMixerGroup::OwnGain() const {
     if (!(volumeDb_ == gainDb_)) {  // NaN never matches: worked out each time (it is silent)
         gainDb_ = volumeDb_;

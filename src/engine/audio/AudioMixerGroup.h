@@ -2,6 +2,8 @@
 // volumes of the groups above it. The mixer sets the volume (exposed parameter or snapshot).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,9 @@ public:
     float EffectiveGain() const;
     // This group, or a group below it, is the given one's child chain (true for itself).
     bool IsWithin(const AudioMixerGroup& ancestor) const;
+    // Counts the changes of any group's volume (in any mixer of the process): while it stays the
+    // same, every EffectiveGain stays the same.
+    static uint64_t volumeChanges() { return volumeChanges_.load(std::memory_order_relaxed); }
 
 private:
     friend class AudioMixer;
@@ -31,7 +36,9 @@ private:
     // Children keep their parents alive, so a source holding a group can always walk up.
     std::shared_ptr<AudioMixerGroup> parent_;
     int index_;
-    float volumeDb_ = 0;
+    float volumeDb_ = 0;  // set through SetVolumeDb, which counts the change
+    static std::atomic<uint64_t> volumeChanges_;
+    void SetVolumeDb(float dB);
     // The gain of volumeDb_ as last worked out (asked for every voice in every frame).
     mutable float gainDb_ = 0;
     mutable float gain_ = 1;

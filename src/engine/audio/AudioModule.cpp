@@ -48,7 +48,8 @@ void AudioModule::BeginFrame() {
         null_ = std::make_unique<NullAudioDevice>(voices_, captureSeconds_);
         nullTime_ = 0;
     }
-    for (AudioSource* s : sources_) s->SyncVoices(voices_);
+    const bool settled = voices_.settled();
+    for (AudioSource* s : sources_) s->SyncVoices(voices_, settled);
     voices_.Collect();
     if (!null_) {
         AdvanceMixers(dt);

@@ -49,6 +49,7 @@ void AudioSource::Play() {
     VoiceMixer& voices = module_->voices();
     voices.Stop(voice_);
     voice_ = voices.Start(clip, MainSettings(), startTime_);
+    synced_.valid = false;
     startTime_ = 0;
     if (!voice_) Log::Debug("audio: every voice is busy; ", clip->name(), " was dropped");
 }
@@ -92,6 +93,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     s.volume *= volumeScale;
     VoiceId id = module_->voices().Start(std::move(oneShot), s);
     if (id) oneShots_.push_back({id, volumeScale});
+    synced_.valid = false;
 }
 
 bool AudioSource::isPlaying() const {
@@ -124,6 +126,7 @@ void AudioSource::OnEnable() {
         return;
     }
     module_->AddSource(this);
+    synced_.valid = false;
     if (playOnAwake && clip) Play();
 }
 
@@ -140,7 +143,21 @@ void AudioSource::DetachModule() {
     oneShots_.clear();
 }
 
-void AudioSource::SyncVoices(VoiceMixer& voices) {
+void AudioSource::SyncVoices(VoiceMixer& voices, bool settled) {
+    if (!voice_ && oneShots_.empty()) return;  // plays nothing: nothing to hand on
+    const float level = std::clamp(volume, 0.f, 1.f);
+    const uint32_t endings = voices.endings();
+    if (synced_.valid && settled && synced_.voice == voice_ && synced_.volume == level && synced_.pitch == pitch &&
+        synced_.loop == loop && synced_.group == outputAudioMixerGroup &&
+        (oneShots_.empty() || synced_.endings == endings))
+        return;
+    synced_.valid = true;
+    synced_.voice = voice_;
+    synced_.volume = level;
+    synced_.pitch = pitch;
+    synced_.loop = loop;
+    if (synced_.group != outputAudioMixerGroup) synced_.group = outputAudioMixerGroup;
+    synced_.endings = endings;
     VoiceMixer::Settings s = MainSettings();
     voices.Update(voice_, s);
     s.loop = false;

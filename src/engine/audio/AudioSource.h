@@ -64,7 +64,9 @@ private:
         float scale;
     };
     VoiceMixer::Settings MainSettings() const;
-    void SyncVoices(VoiceMixer& voices);  // once per frame, by the module
+    // Once per frame, by the module. settled: no voice was gliding before this frame's syncs
+    // began (VoiceMixer::settled), so this source's voices are not gliding either.
+    void SyncVoices(VoiceMixer& voices, bool settled);
     void DetachModule();
     void StopAllVoices();
 
@@ -72,6 +74,19 @@ private:
     VoiceId voice_;
     std::vector<OneShot> oneShots_;
     float startTime_ = 0;  // where the next Play starts
+    // What the last SyncVoices handed to the voices. While it is what the fields give now, no
+    // voice glides and no voice has ended (VoiceMixer::endings), the sync would change nothing
+    // and is skipped. Play and PlayOneShot start voices from the fields as they are then, so
+    // they make it invalid; so does joining a module.
+    struct Synced {
+        bool valid = false;
+        VoiceId voice;
+        float volume = 0, pitch = 0;
+        bool loop = false;
+        std::shared_ptr<AudioMixerGroup> group;  // held, so that no other group can reuse its address
+        uint32_t endings = 0;
+    };
+    Synced synced_;
 };
 
 }  // namespace engine

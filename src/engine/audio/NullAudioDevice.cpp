@@ -31,7 +31,7 @@ void NullAudioDevice::Render(size_t frames) {
         RecordSilence(frames);
         return;
     }
-    silent_ = 0;
+    WriteSilence();
     while (frames > 0) {
         size_t n = std::min(frames, kBlockFrames);
         std::fill(block_.begin(), block_.end(), 0.f);
@@ -49,22 +49,26 @@ void NullAudioDevice::Render(size_t frames) {
 }
 
 void NullAudioDevice::RecordSilence(size_t frames) {
-    // Once every ring holds only silence, more silence changes nothing but the count.
-    size_t n = std::min(frames, capacity_ - silent_);
-    if (n > 0) {
-        rendered_ += frames - n;  // only the last n frames can still be read back
-        std::fill(block_.begin(), block_.end(), 0.f);
-        for (size_t left = n; left > 0;) {
-            size_t k = std::min(left, kBlockFrames);
-            Write(output_, block_.data(), k);
-            for (auto& entry : groups_) Write(entry.second.ring, block_.data(), k);
-            rendered_ += k;
+    // Silence is only counted: it reads back as zeros and is written into the rings when
+    // something is mixed after it (only the last capacity_ frames can still be read back).
+    rendered_ += frames;
+    unwritten_ = size_t(std::min<uint64_t>(capacity_, uint64_t(unwritten_) + frames));
+}
+
+void NullAudioDevice::WriteSilence() {
+    if (unwritten_ == 0) return;
+    auto clear = [&](std::vector<float>& ring) {
+        size_t at = size_t((rendered_ - unwritten_) % capacity_);
+        for (size_t left = unwritten_; left > 0;) {
+            size_t k = std::min(left, capacity_ - at);
+            std::fill_n(ring.begin() + std::ptrdiff_t(at * kCh), k * kCh, 0.f);
+            at = 0;
             left -= k;
         }
-        silent_ += n;
-    } else {
-        rendered_ += frames;
-    }
+    };
+    clear(output_);
+    for (auto& entry : groups_) clear(entry.second.ring);
+    unwritten_ = 0;
 }
 
 void NullAudioDevice::Voice(const std::shared_ptr<AudioMixerGroup>& group, int offset, const float* stereo,
@@ -97,7 +101,9 @@ std::vector<float> NullAudioDevice::Read(const std::vector<float>* ring, size_t 
     std::vector<float> out(frames * kCh, 0.f);
     if (!ring) return out;
     size_t at = size_t((rendered_ - frames) % capacity_);
-    for (size_t f = 0; f < frames; ++f) {
+    // The last unwritten_ frames are silence that is not in the ring yet.
+    const size_t written = frames - std::min(frames, unwritten_);
+    for (size_t f = 0; f < written; ++f) {
         out[f * kCh] = (*ring)[at * kCh];
         out[f * kCh + 1] = (*ring)[at * kCh + 1];
         if (++at == capacity_) at = 0;

@@ -22,8 +22,8 @@ public:
     // Mixes the next frames (44.1 kHz stereo) and records them.
     void Render(size_t frames);
     // Off: time still moves the voices on (clips end, loops turn) but no sample is computed
-    // or made (deferred clips stay unmade) and silence is recorded, at no cost per frame once
-    // what is kept is silent; for simulations far faster than real time. On by default.
+    // or made (deferred clips stay unmade) and silence is recorded, at no cost per frame; for
+    // simulations far faster than real time. On by default.
     void SetMixing(bool on);
     bool mixing() const { return mixing_; }
     uint64_t framesRendered() const { return rendered_; }
@@ -50,12 +50,16 @@ private:
     void Write(std::vector<float>& ring, const float* stereo, size_t frames) const;
     size_t FramesFor(double seconds) const;
     void RecordSilence(size_t frames);
+    // Writes the silence recorded since the last mix into every ring.
+    void WriteSilence();
 
     VoiceMixer& voices_;
     size_t capacity_;  // frames kept
     uint64_t rendered_ = 0;
     bool mixing_ = true;
-    size_t silent_ = 0;  // frames of silence at the end of every ring (up to capacity_)
+    // Frames of silence at the end of the output not yet written into the rings (up to
+    // capacity_): a run that never mixes records its silence at no cost per frame.
+    size_t unwritten_ = 0;
     std::vector<float> output_;  // ring of the output
     std::vector<float> block_;
     std::map<const AudioMixerGroup*, Capture> groups_;

@@ -31,7 +31,13 @@ void VoiceMixer::Retarget(Voice& v) {
     float current = v.gainRampLeft > 0 ? v.gain + v.gainStep * float(v.gainRampLeft) : v.gain;
     if (target == current) return;
     v.gainStep = (target - v.gain) / float(kRampFrames);
+    if (v.gainRampLeft == 0) ramping_.fetch_add(1, std::memory_order_relaxed);
     v.gainRampLeft = kRampFrames;
+}
+
+void VoiceMixer::Moved(const Voice& v, bool wasRamping) {
+    if (wasRamping && v.gainRampLeft == 0) ramping_.fetch_sub(1, std::memory_order_relaxed);
+    if (v.state == State::Ended) endings_.fetch_add(1, std::memory_order_relaxed);
 }
 
 VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings& settings, double startSeconds) {
@@ -66,6 +72,7 @@ VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings&
         // A new voice starts at its level: a ramp would soften the attack of short effects.
         v.gain = v.pitch > 0 ? v.volume * v.groupGain : 0.f;
         v.position = std::clamp(startSeconds * v.clip->frequency(), 0.0, double(v.frames - 1));
+        used_ = std::max(used_, slot + 1);
         return VoiceId{(uint32_t(generation) << 16) | uint32_t(slot)};
     }
     return {};
@@ -89,6 +96,7 @@ void VoiceMixer::Stop(VoiceId id) {
     std::lock_guard lock(mutex_);
     Voice* v = Find(id);
     if (!v || v->state == State::Ended || v->state == State::Stopping) return;
+    endings_.fetch_add(1, std::memory_order_relaxed);
     if (v->state == State::Paused) {
         v->state = State::Ended;
         return;
@@ -154,41 +162,60 @@ void VoiceMixer::SetPosition(VoiceId id, double seconds) {
 }
 
 void VoiceMixer::RefreshGroupGains() {
+    // A voice's group gain changes only with a group volume (counted by the groups). While none
+    // has changed, a voice that is not gliding has the gain its settings give, so retargeting
+    // it changes nothing; a gliding one is retargeted as always.
+    const uint64_t changes = AudioMixerGroup::volumeChanges();
+    const bool gains = changes != gainsRefreshed_;
+    if (!gains && settled()) return;
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
+    gainsRefreshed_ = changes;
+    for (size_t slot = 0; slot < used_; ++slot) {
+        Voice& v = voices_[slot];
         if (v.state == State::Free || v.state == State::Ended || !v.group) continue;
+        if (!gains && v.gainRampLeft == 0) continue;
         v.groupGain = v.group->EffectiveGain();
         Retarget(v);
     }
 }
 
 void VoiceMixer::Collect() {
+    // Every voice that ends is counted: with no ending since the last look, none is Ended.
+    if (endings_.load(std::memory_order_relaxed) == collected_) return;
     std::vector<std::shared_ptr<const AudioClip>> released;
     std::vector<std::shared_ptr<AudioMixerGroup>> groups;
     {
         std::lock_guard lock(mutex_);
-        for (Voice& v : voices_) {
+        collected_ = endings_.load(std::memory_order_relaxed);
+        for (size_t slot = 0; slot < used_; ++slot) {
+            Voice& v = voices_[slot];
             if (v.state != State::Ended) continue;
             released.push_back(std::move(v.clip));
             groups.push_back(std::move(v.group));
             v.data = nullptr;
             v.state = State::Free;
+            if (v.gainRampLeft > 0) {
+                v.gainRampLeft = 0;
+                ramping_.fetch_sub(1, std::memory_order_relaxed);
+            }
         }
+        while (used_ > 0 && voices_[used_ - 1].state == State::Free) --used_;
     }
     // The last references of clips and groups go here, outside the lock.
 }
 
 void VoiceMixer::StopAll() {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_)
-        if (v.state != State::Free) v.state = State::Ended;
+    for (size_t slot = 0; slot < used_; ++slot)
+        if (voices_[slot].state != State::Free) voices_[slot].state = State::Ended;
+    if (used_ > 0) endings_.fetch_add(1, std::memory_order_relaxed);
 }
 
 int VoiceMixer::activeVoices() const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const Voice& v : voices_)
-        if (Sounding(v)) ++n;
+    for (size_t slot = 0; slot < used_; ++slot)
+        if (Sounding(voices_[slot])) ++n;
     return n;
 }
 
@@ -243,8 +270,13 @@ void VoiceMixer::Render(Voice& v, float* out, int frames) {
 
 void VoiceMixer::Skip(uint64_t frames) {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_)
-        if (Sounding(v)) SkipVoice(v, frames);
+    for (size_t slot = 0; slot < used_; ++slot) {
+        Voice& v = voices_[slot];
+        if (!Sounding(v)) continue;
+        const bool ramping = v.gainRampLeft > 0;
+        SkipVoice(v, frames);
+        Moved(v, ramping);
+    }
 }
 
 void VoiceMixer::FadedOut(Voice& v) {
@@ -290,18 +322,22 @@ void VoiceMixer::SetMakeInBackground(bool on) { background_ = on; }
 
 void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
+    for (size_t slot = 0; slot < used_; ++slot) {
+        Voice& v = voices_[slot];
         if (!Sounding(v)) continue;
+        const bool ramping = v.gainRampLeft > 0;
         if (!v.data) {
             // A clip still being made plays on in silence; the audio thread never makes one.
             if (background_ && !v.clip->ready()) {
                 SkipVoice(v, uint64_t(frames));
+                Moved(v, ramping);
                 continue;
             }
             v.data = v.clip->data().data();
         }
         if (!tap) {
             Render(v, out, frames);
+            Moved(v, ramping);
             continue;
         }
         for (int done = 0; done < frames && Sounding(v); ) {
@@ -313,6 +349,7 @@ void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
             tap->Voice(v.group, done, scratch_.data(), n);
             done += n;
         }
+        Moved(v, ramping);
     }
 }
 

@@ -62,11 +62,20 @@ public:
     double Position(VoiceId id) const;
     void SetPosition(VoiceId id, double seconds);
 
-    // Game thread: takes the groups' current gains into the voices.
+    // Game thread: takes the groups' current gains into the voices. Costs nothing while no
+    // group volume has changed and no voice is gliding to a new level.
     void RefreshGroupGains();
     // Game thread: frees the voices that have ended (their clips are released here, never on
-    // the audio thread).
+    // the audio thread). Costs nothing while no voice has ended.
     void Collect();
+
+    // Whether no voice is gliding to a new level. While it holds, an Update with the settings a
+    // voice already has changes nothing, so a caller that remembers what it last sent may skip
+    // it. Only the game thread starts glides, so a true answer stays true until it does.
+    bool settled() const { return ramping_.load(std::memory_order_relaxed) == 0; }
+    // Counts the times a voice stopped playing or being paused (stopped, ended, faded out): a
+    // caller that keeps voice ids need not ask about them while this stays the same.
+    uint32_t endings() const { return endings_.load(std::memory_order_relaxed); }
     void StopAll();
     int activeVoices() const;
 
@@ -112,18 +121,26 @@ private:
     static bool Sounding(const Voice& v) {
         return v.state == State::Playing || v.state == State::Pausing || v.state == State::Stopping;
     }
-    static void Retarget(Voice& v);
+    void Retarget(Voice& v);
     // A pausing voice holds where it was paused; a stopping one ends.
     static void FadedOut(Voice& v);
     // Moves one voice on without computing a sample.
     static void SkipVoice(Voice& v, uint64_t frames);
     // Renders one voice, added into out; false once it has ended.
     static void Render(Voice& v, float* out, int frames);
+    // After a voice was rendered or skipped: counts a glide that finished and an ending.
+    void Moved(const Voice& v, bool wasRamping);
 
     mutable std::mutex mutex_;
     std::atomic<bool> rendering_{true};
     std::atomic<bool> background_{false};
     std::vector<Voice> voices_;
+    size_t used_ = 0;  // every voice from this slot on is free
+    // Voices (in any state) whose gain is still gliding (gainRampLeft > 0).
+    std::atomic<int> ramping_{0};
+    std::atomic<uint32_t> endings_{0};
+    uint32_t collected_ = 0;        // endings() when Collect last looked
+    uint64_t gainsRefreshed_ = ~uint64_t(0);  // AudioMixerGroup::volumeChanges() then
     std::vector<float> scratch_;  // one voice's frames, for the tap
 };
 
