@@ -35,11 +35,9 @@ private:
     }
 };
 
-bool OnMask(const int* layer, uint32_t mask) {
-    if (!layer) return false;
-    const int l = *layer >= 0 && *layer < 32 ? *layer : 0;
-    return (mask & (1u << l)) != 0;
-}
+uint32_t LayerBit(int layer) { return 1u << (layer >= 0 && layer < 32 ? layer : 0); }
+
+bool OnMask(const int* layer, uint32_t mask) { return layer && (mask & LayerBit(*layer)) != 0; }
 
 bool HasSolidShape(const b2Body* body) {
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
@@ -58,6 +56,7 @@ void RayIndex::Rebuild(const b2World& world) {
     items_.clear();
     nodes_.clear();
     moving_.clear();
+    movingLayers_.clear();
     movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved;
     for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
@@ -74,6 +73,8 @@ void RayIndex::Rebuild(const b2World& world) {
             if (!settled) {
                 moving_.push_back({f, layer, children});
                 movingChildren_ += size_t(children);
+                if (std::find(movingLayers_.begin(), movingLayers_.end(), layer) == movingLayers_.end())
+                    movingLayers_.push_back(layer);
                 continue;
             }
             for (int i = 0; i < children; ++i) {
@@ -127,6 +128,31 @@ int RayIndex::Build(int begin, int end) {
     return index;
 }
 
+int RayIndex::StartNode(const b2AABB& bounds) const {
+    if (nodes_.empty()) return -1;
+    // Apart: one lies beyond the other on an axis (touching boxes meet).
+    auto meets = [&bounds](const b2AABB& box) {
+        return !(box.lowerBound.x > bounds.upperBound.x || box.lowerBound.y > bounds.upperBound.y ||
+                 bounds.lowerBound.x > box.upperBound.x || bounds.lowerBound.y > box.upperBound.y);
+    };
+    int at = 0;
+    if (!meets(nodes_[0].box)) return -1;
+    while (nodes_[size_t(at)].count == 0) {
+        const int a = at + 1, b = nodes_[size_t(at)].first;
+        const bool meetsA = meets(nodes_[size_t(a)].box), meetsB = meets(nodes_[size_t(b)].box);
+        if (meetsA && meetsB) break;
+        if (!meetsA && !meetsB) return -1;
+        at = meetsA ? a : b;
+    }
+    return at;
+}
+
+bool RayIndex::MovingOnMask(uint32_t layerMask) const {
+    uint32_t layers = 0;
+    for (const int* layer : movingLayers_) layers |= LayerBit(*layer);
+    return (layers & layerMask) != 0;
+}
+
 bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit) {
     if (dirty_) Rebuild(world);
     if (movingChildren_ > kMaxMovingChildren) return false;
@@ -146,21 +172,24 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
         done = out.fraction == 0;  // nothing comes closer than the start
     };
 
-    for (const Moving& m : moving_) {
-        if (!m.fixture->GetBody()->IsEnabled()) continue;
-        // The box first: Box2D has just moved it, while the layer lies with the object, elsewhere.
-        int onMask = -1;
-        for (int i = 0; i < m.children && !done; ++i) {
-            if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) < 0) continue;
-            if (onMask < 0) onMask = OnMask(m.layer, layerMask);
-            if (onMask) test(m.fixture, i);
+    // The moving shapes, unless none is on the mask (as none is under a car's ray to the ground).
+    if (MovingOnMask(layerMask)) {
+        for (const Moving& m : moving_) {
+            if (!m.fixture->GetBody()->IsEnabled()) continue;
+            // The box first: Box2D has just moved it, while the layer lies with the object, elsewhere.
+            int onMask = -1;
+            for (int i = 0; i < m.children && !done; ++i) {
+                if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) < 0) continue;
+                if (onMask < 0) onMask = OnMask(m.layer, layerMask);
+                if (onMask) test(m.fixture, i);
+            }
+            if (done) return true;
         }
-        if (done) return true;
     }
 
-    if (nodes_.empty()) return true;
-    int at = 0;
-    float enter = ray.Enter(nodes_[0].box, 1);
+    int at = StartNode(b2AABB{b2Min(p1, p2), b2Max(p1, p2)});
+    if (at < 0) return true;
+    float enter = ray.Enter(nodes_[size_t(at)].box, 1);
     if (enter < 0) return true;
     // The halving build keeps the depth under log2 of the item count: this holds any tree.
     Visit later[64];

@@ -2,7 +2,8 @@
 // (triggers and pickups beside the ground, moving bodies inflated by their motion), so a ray
 // after the ground walks past all of them. Here the shapes of static bodies that stay where they
 // were made sit in a tree of their own, built tight and once; the few shapes that move (those of
-// dynamic and kinematic bodies, and of static bodies game code has moved) are tested one by one.
+// dynamic and kinematic bodies, and of static bodies game code has moved) are tested one by one,
+// unless none of them is on the ray's layers.
 // Sensors are left out: rays never hit them.
 //
 // The answer is Box2D's: the same shape tests (b2Fixture::RayCast, clipped at the closest hit so
@@ -68,11 +69,21 @@ private:
 
     void Rebuild(const b2World& world);
     int Build(int begin, int end);
+    // The node a walk of the tree for a segment with these bounds starts from (-1: none): the
+    // deepest one above every box the bounds meet. A box apart from the bounds holds only shapes
+    // at least the margin away from the segment, which no ray test hits, so the walk from there
+    // finds the same hit, in the same order, as the walk from the root. (A box that walk would
+    // find the segment passing by also holds the boxes under it.)
+    int StartNode(const b2AABB& bounds) const;
+    // Whether any moving shape is now on a layer of the mask. Layers are read afresh: a ray
+    // whose mask none of them is on skips the whole list.
+    bool MovingOnMask(uint32_t layerMask) const;
 
     LayerOf layerOf_;
     std::vector<Item> items_;
     std::vector<Node> nodes_;
     std::vector<Moving> moving_;
+    std::vector<const int*> movingLayers_;  // the moving shapes' layers, each once
     size_t movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved_;  // static bodies game code has moved
     struct Visit {

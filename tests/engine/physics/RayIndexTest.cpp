@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                false},
         Change{"LayerChanged", [](Scenery& s, Scene&) { s.rock->layer = layer::Car; }, false},
+        // Rays on the ground layer skip the moving shapes while none of them is on it.
+        Change{"MovingBodyLayerChanged", [](Scenery& s, Scene&) { s.crate->gameObject().layer = layer::Ground; }, false},
         Change{"ColliderAdded",
                [](Scenery&, Scene& scene) {
                    GameObject* post = scene.CreateObject("Post");
