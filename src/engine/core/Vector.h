@@ -47,10 +47,18 @@ struct Vec3 {
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
+// std::fmod(degrees, 360) to the bit, for every float, without the library call for angles below
+// a billion degrees: there the quotient's whole part and the remainder are exact in double.
+inline float Fmod360(float degrees) {
+    if (!(std::fabs(degrees) < 1e9f)) return std::fmod(degrees, 360.f);  // also infinities and NaN
+    const double turns = double(static_cast<long long>(double(degrees) / 360.0));
+    return std::copysign(float(double(degrees) - turns * 360.0), degrees);  // fmod's zero keeps the sign
+}
+
 // Brings any angle in degrees into [0, 360).
 inline float Repeat360(float degrees) {
     if (degrees >= 0.f && degrees < 360.f) return degrees;  // what fmod would give, without it
-    float r = std::fmod(degrees, 360.f);
+    float r = Fmod360(degrees);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r = 0;
     return r;
@@ -59,7 +67,7 @@ inline float Repeat360(float degrees) {
 // An angle in degrees brought into (-180, 180]: a body's heading as a tilt either way, or the
 // shorter way round from one angle to another.
 inline float WrapAngle180(float degrees) {
-    float r = std::fmod(degrees, 360.f);
+    float r = Fmod360(degrees);
     if (r > 180.f) r -= 360.f;
     if (r <= -180.f) r += 360.f;
     return r;
