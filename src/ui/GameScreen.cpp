@@ -86,8 +86,13 @@ void GameScreen::UpdateClock() {
     }
     if (t > 0) {
         timeSpanMs_ = std::llround(t * 1000.0);
-        // A limit counts down, and says so.
-        if (timeTxt) timeTxt->text = (levelDuration > 0 ? "Left " : "Time ") + ClockText(t);
+        // A limit counts down, and says so. The text changes with the shown unit only.
+        if (timeTxt) {
+            const bool countDown = levelDuration > 0;
+            const bool millis = gc && gc->gameMode == gameModes::Time;
+            clockLabel_.Show(*timeTxt, {millis ? timeSpanMs_ : timeSpanMs_ / 1000, countDown, millis},
+                             [&] { return (countDown ? "Left " : "Time ") + ClockText(t); });
+        }
         if (levelDuration > 0) WarnNearTheLimit(t);
     } else if (levelDuration > 0) {
         gameTime_ = 0;
@@ -132,6 +137,8 @@ void GameScreen::OnEnable() {
     if (levelTxt) levelTxt->text = "Level " + std::to_string(level);
     if (scoreTxt) scoreTxt->text = "$" + std::to_string(money);
     if (timeTxt) timeTxt->text = "Time " + ClockText(0);
+    clockLabel_.Reset();
+    scoreLabel_.Reset();
     if (auto* rt = RectOf(ObjectOf(trickTxt))) rt->anchoredPosition = {0, kTrickRestY};
     if (trickTxt) trickTxt->text = "";  // a stunt of the last run is not announced again
     if (countDownTxt) countDownTxt->text = "";
@@ -237,9 +244,13 @@ void GameScreen::UpdateDotPosition() {
     if (!placeBarDots_) return;
     // A dot beyond the cars (more dots than slots) has no progress to show and stays put.
     const size_t n = std::min(placeBarDots_->childCount(), placeBarDotPos.size());
+    if (dotRects_.size() < n) dotRects_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         dotPos_ = {placeBarDotPos[i] * placeBarSize_, 0};
-        if (auto* rt = RectOf(placeBarDots_->GetChild(i))) rt->anchoredPosition = dotPos_;
+        engine::GameObject* dot = placeBarDots_->GetChild(i);
+        engine::RectTransform* rt = dotRects_[i].get();
+        if (!rt || &rt->gameObject() != dot) dotRects_[i] = rt = RectOf(dot);
+        if (rt) rt->anchoredPosition = dotPos_;
     }
 }
 
@@ -261,7 +272,7 @@ void GameScreen::FixedUpdate() {
     if (!gc || !gc->isGameRunning()) return;
     UpdateClock();
     UpdateDotPosition();
-    if (scoreTxt) scoreTxt->text = "$" + std::to_string(gc->totalMoney);
+    if (scoreTxt) scoreLabel_.Show(*scoreTxt, gc->totalMoney, [&] { return "$" + std::to_string(gc->totalMoney); });
     sinceProgress_ += engine::Time::fixedDeltaTime();
     if (sinceProgress_ >= kProgressInterval) {
         sinceProgress_ -= kProgressInterval;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -16,7 +17,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "state/RaceDisplay.h"
+#include "ui/LabelCache.h"
 #include "vehicle/CarInput.h"
+
+namespace engine {
+class RectTransform;
+}
 
 class GameScreen : public engine::ComponentOf<GameScreen, engine::Behaviour>, public RaceDisplay {
 public:
@@ -104,6 +110,12 @@ private:
     int count_ = 0;
     float placeBarSize_ = 0;
     engine::Ref<engine::GameObject> placeBarDots_;
+    // The rect of each dot, by its place among placeBarDots_'s children; an entry is looked up
+    // again when it is gone or no longer on the child at its place.
+    std::vector<engine::Ref<engine::RectTransform>> dotRects_;
+    // The clock shows whole seconds (milliseconds in a Time run) of a count up or a count down.
+    LabelCache<std::tuple<long long, bool, bool>> clockLabel_;
+    LabelCache<int> scoreLabel_;
     engine::Vec2 dotPos_{0, 0};
     float sinceProgress_ = 0;  // race seconds since the last progress event
 };

@@ -55,6 +55,21 @@ TEST_F(HudFixture, MoneyLabelFollowsTheGameState) {
     EXPECT_EQ(hud->scoreTxt->text, "$1234567");
 }
 
+// The clock's text is made again only when the shown second changes: it still follows every
+// second, and a text written over it by anything else is put right at the next step.
+TEST_F(HudFixture, ClockFollowsEachSecondAndRightsAForeignText) {
+    Go(gameModes::Race);
+    for (const char* shown : {"Time 00:01", "Time 00:02", "Time 00:03"}) {
+        StepExactly(1.0);
+        EXPECT_EQ(hud->timeTxt->text, shown);
+    }
+    hud->timeTxt->text = "written elsewhere";
+    hud->scoreTxt->text = "written elsewhere";
+    Step();
+    EXPECT_EQ(hud->timeTxt->text, "Time 00:03");
+    EXPECT_EQ(hud->scoreTxt->text, "$" + std::to_string(gc->totalMoney));
+}
+
 // ---------------------------------------------------------------- time limits
 
 // A pause of any length is not counted: the count-up run ends after 1800 s of race.
@@ -241,6 +256,19 @@ TEST_F(HudFixture, DotsFollowEachSlotsProgressInARace) {
     }
     // The player's dot (the last one) stands out from the bots'.
     EXPECT_GT(Rect(Dots()->GetChild(5))->rect().width, Rect(Dots()->GetChild(0))->rect().width);
+}
+
+// The dots' rects are looked up once, by place: a dot taken off the bar moves the others up a
+// place, and each place then shows its own slot's progress.
+TEST_F(HudFixture, DotsFollowTheirPlacesWhenTheBarChanges) {
+    Go(gameModes::Race);
+    for (int slot = 0; slot < 6; ++slot) hud->SetPlaceBarDotPos(slot, 0.1f * float(slot + 1));
+    Step(2);
+    Dots()->GetChild(0)->SetParent(hud->placeBar.get());
+    ASSERT_EQ(Dots()->childCount(), 5u);
+    for (int slot = 0; slot < 6; ++slot) hud->SetPlaceBarDotPos(slot, 0.05f * float(slot + 1));
+    Step(2);
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(DotAt(i).x, 0.05f * float(i + 1) * hud->placeBarSize()) << "dot " << i;
 }
 
 TEST_F(HudFixture, GhostSlotAndSurplusDotsLeaveTheBarAlone) {
