@@ -19,7 +19,11 @@ void PadRumble::Rumble(const char* why, float low, float high, int ms) {
 void PadRumble::EndFrame() {
     GameState* gc = GameState::Current();
     engine::GameObject* player = gc ? gc->player.get() : nullptr;
-    CarController* cc = player ? player->GetComponent<CarController>() : nullptr;
+    // The controller found on the player's object is kept while that object is the player and
+    // the controller lives: a new player object (a new race) or its end looks it up again.
+    CarController* cc = player && car_ && &car_->gameObject() == player ? car_.get()
+                        : player                                      ? player->GetComponent<CarController>()
+                                                                      : nullptr;
     if (cc != car_.get()) {
         // A new race: start from the car as it stands.
         car_ = cc;

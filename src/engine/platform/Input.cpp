@@ -45,9 +45,10 @@ Input* Input::Current() {
     return app ? app->GetModule<Input>() : nullptr;
 }
 
-bool Input::GetKey(std::string_view name) const { return held_.count(Lower(name)) > 0; }
-bool Input::GetKeyDown(std::string_view name) const { return pressed_.count(Lower(name)) > 0; }
-bool Input::GetKeyUp(std::string_view name) const { return released_.count(Lower(name)) > 0; }
+// Most frames hold no key at all: the name is only lowered when there is a key to find.
+bool Input::GetKey(std::string_view name) const { return !held_.empty() && held_.count(Lower(name)) > 0; }
+bool Input::GetKeyDown(std::string_view name) const { return !pressed_.empty() && pressed_.count(Lower(name)) > 0; }
+bool Input::GetKeyUp(std::string_view name) const { return !released_.empty() && released_.count(Lower(name)) > 0; }
 bool Input::BackKeyDown() const { return GetKeyDown("Escape") || GetKeyDown("AC Back"); }
 
 std::vector<std::string> Input::ControllerNames() const {
@@ -72,21 +73,28 @@ float Input::PrevPadValue(PadInput in) const {
     return std::max(0.f, prevAxes_[in.index] * float(in.sign));
 }
 
+bool Input::PadAtRest() const {
+    return std::none_of(std::begin(buttons_), std::end(buttons_), [](bool b) { return b; }) &&
+           std::all_of(std::begin(axes_), std::end(axes_), [](float a) { return a == 0.f; });
+}
+
+// The bindings are only looked up when a key is held (pressed) or the pad is off its rest:
+// otherwise no binding of the action can be on.
 bool Input::GetAction(std::string_view action, Device device) const {
-    if (device != Device::Pad)
+    if (device != Device::Pad && !held_.empty())
         for (auto& k : bindings_.Keys(action))
             if (GetKey(k)) return true;
-    if (device != Device::Keys)
+    if (device != Device::Keys && !PadAtRest())
         for (auto& in : bindings_.Pad(action, padModel()))
             if (PadValue(in) >= 0.5f) return true;
     return false;
 }
 
 bool Input::GetActionDown(std::string_view action, Device device) const {
-    if (device != Device::Pad)
+    if (device != Device::Pad && !pressed_.empty())
         for (auto& k : bindings_.Keys(action))
             if (GetKeyDown(k)) return true;
-    if (device != Device::Keys)
+    if (device != Device::Keys && !PadAtRest())
         for (auto& in : bindings_.Pad(action, padModel())) {
             if (std::find(consumedPad_.begin(), consumedPad_.end(), in) != consumedPad_.end()) continue;
             if (PadValue(in) >= 0.5f && PrevPadValue(in) < 0.5f) return true;
@@ -96,10 +104,10 @@ bool Input::GetActionDown(std::string_view action, Device device) const {
 
 float Input::GetActionValue(std::string_view action, Device device) const {
     float v = 0;
-    if (device != Device::Pad)
+    if (device != Device::Pad && !held_.empty())
         for (auto& k : bindings_.Keys(action))
             if (GetKey(k)) return 1;
-    if (device != Device::Keys)
+    if (device != Device::Keys && !PadAtRest())
         for (auto& in : bindings_.Pad(action, padModel())) v = std::max(v, PadValue(in));
     return v;
 }

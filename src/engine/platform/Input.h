@@ -121,6 +121,8 @@ private:
     void PadChanged(bool connected, const std::string& model);
     float PadValue(PadInput in) const;
     float PrevPadValue(PadInput in) const;
+    // No pad button is held and every axis is at 0: every pad input reads 0.
+    bool PadAtRest() const;
 
     bool pollSdl_;
     std::set<std::string> held_, pressed_, released_;

@@ -118,7 +118,8 @@ void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0) return;
+    // Stopped with nothing left alive (an effect waiting for its Play): nothing moves or starts.
+    if (dt <= 0 || (state_ == State::Stopped && particles_.empty())) return;
     // Gravity is in world axes; a local simulation takes it into the object's axes.
     Vec2 g = gravity;
     if (simulationSpace == SimulationSpace::Local && (g.x != 0 || g.y != 0)) {
