@@ -312,6 +312,8 @@ std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& s
 // Where every car of the race is, for the log of a scripted or recorded run: the cars of the
 // active scene, then of the persistent one, each in the order of a walk through its scene.
 void GameScreen::EmitProgress() const {
+    // Written for the event log alone: without one there is nothing to walk for.
+    if (!engine::EventLog::Enabled()) return;
     auto& scenes = engine::Application::Get().scenes();
     std::vector<const engine::Scene*> walked;
     if (scenes.activeScene() && scenes.activeScene() != &scenes.persistentScene()) walked.push_back(scenes.activeScene());
@@ -325,13 +327,16 @@ void GameScreen::EmitProgress() const {
                 break;
             }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    nlohmann::json cars = nlohmann::json::array();
+    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::json& cars = fields["cars"] = nlohmann::json::array();
     for (const auto& [place, car] : found) {
         const engine::GameObject* body = car->car_body ? &car->car_body->gameObject() : &car->gameObject();
         const float x = body->transform.position().x;
-        cars.push_back({{"slot", car->botNr}, {"x", std::round(x * 100.f) / 100.f}});
+        nlohmann::json& entry = cars.emplace_back(nlohmann::json::object());
+        entry["slot"] = car->botNr;
+        entry["x"] = std::round(x * 100.f) / 100.f;
     }
-    engine::EventLog::Emit(events::Progress, {{"cars", cars}});
+    engine::EventLog::Emit(events::Progress, std::move(fields));
 }
 
 template <class V>
