@@ -143,21 +143,14 @@ void AudioSource::DetachModule() {
     oneShots_.clear();
 }
 
-void AudioSource::SyncVoices(VoiceMixer& voices, bool settled) {
-    if (!voice_ && oneShots_.empty()) return;  // plays nothing: nothing to hand on
-    const float level = std::clamp(volume, 0.f, 1.f);
-    const uint32_t endings = voices.endings();
-    if (synced_.valid && settled && synced_.voice == voice_ && synced_.volume == level && synced_.pitch == pitch &&
-        synced_.loop == loop && synced_.group == outputAudioMixerGroup &&
-        (oneShots_.empty() || synced_.endings == endings))
-        return;
+void AudioSource::HandOnSettings(VoiceMixer& voices) {
     synced_.valid = true;
     synced_.voice = voice_;
-    synced_.volume = level;
+    synced_.volume = volume;
     synced_.pitch = pitch;
     synced_.loop = loop;
     if (synced_.group != outputAudioMixerGroup) synced_.group = outputAudioMixerGroup;
-    synced_.endings = endings;
+    synced_.endings = voices.endings();
     VoiceMixer::Settings s = MainSettings();
     voices.Update(voice_, s);
     s.loop = false;

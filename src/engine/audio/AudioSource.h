@@ -66,7 +66,16 @@ private:
     VoiceMixer::Settings MainSettings() const;
     // Once per frame, by the module. settled: no voice was gliding before this frame's syncs
     // began (VoiceMixer::settled), so this source's voices are not gliding either.
-    void SyncVoices(VoiceMixer& voices, bool settled);
+    void SyncVoices(VoiceMixer& voices, bool settled) {
+        if (!voice_ && oneShots_.empty()) return;  // plays nothing: nothing to hand on
+        if (synced_.valid && settled && synced_.voice == voice_ && synced_.volume == volume &&
+            synced_.pitch == pitch && synced_.loop == loop && synced_.group == outputAudioMixerGroup &&
+            (oneShots_.empty() || synced_.endings == voices.endings()))
+            return;
+        HandOnSettings(voices);
+    }
+    // The settings to the main voice and the one-shots; drops the one-shots that have ended.
+    void HandOnSettings(VoiceMixer& voices);
     void DetachModule();
     void StopAllVoices();
 
@@ -81,7 +90,7 @@ private:
     struct Synced {
         bool valid = false;
         VoiceId voice;
-        float volume = 0, pitch = 0;
+        float volume = 0, pitch = 0;  // as the fields were (the volume before it is limited)
         bool loop = false;
         std::shared_ptr<AudioMixerGroup> group;  // held, so that no other group can reuse its address
         uint32_t endings = 0;
