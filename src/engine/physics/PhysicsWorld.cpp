@@ -272,10 +272,13 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
     GameObject& selfObject = self->gameObject();
     if (selfObject.destroyPending()) return;
 
+    Rigidbody2D* carrier = self->attachedRigidbody();
+    if (carrier && &carrier->gameObject() == &selfObject) carrier = nullptr;
     std::vector<Ref<Component>> targets;
+    targets.reserve(selfObject.components().size() + (carrier ? carrier->gameObject().components().size() : 0));
     for (auto& c : selfObject.components()) targets.emplace_back(c.get());
-    if (Rigidbody2D* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &selfObject)
-        for (auto& c : rb->gameObject().components()) targets.emplace_back(c.get());
+    if (carrier)
+        for (auto& c : carrier->gameObject().components()) targets.emplace_back(c.get());
 
     const bool enter = e.kind == ContactTracker::Event::Kind::Enter;
     Collision2D collision;
