@@ -1,6 +1,7 @@
 #include "engine/core/EventLog.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -27,7 +28,7 @@ void EventLog::Write(std::string_view event, nlohmann::json fields, double t, lo
     line["frame"] = frame;
     line["event"] = event;
     if (fields.is_object())
-        for (auto& [k, v] : fields.items()) line[k] = v;
+        for (auto& [k, v] : fields.items()) line[k] = std::move(v);  // fields is this call's own copy
     if (file_.is_open()) {
         file_ << line.dump() << '\n';
         file_.flush();  // a crashed run still leaves its log
