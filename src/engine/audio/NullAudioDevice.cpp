@@ -31,11 +31,15 @@ void NullAudioDevice::Render(size_t frames) {
         RecordSilence(frames);
         return;
     }
-    WriteSilence();
     while (frames > 0) {
         size_t n = std::min(frames, kBlockFrames);
         std::fill(block_.begin(), block_.end(), 0.f);
-        if (mixing_) voices_.Mix(block_.data(), int(n), this);
+        if (!voices_.Mix(block_.data(), int(n), this)) {
+            RecordSilence(n);  // nothing was heard (every voice silent, or none)
+            frames -= n;
+            continue;
+        }
+        WriteSilence();
         for (size_t k = 0; k < n * kCh; ++k) block_[k] = std::clamp(block_[k], -1.f, 1.f);
         Write(output_, block_.data(), n);
         for (auto& entry : groups_) {

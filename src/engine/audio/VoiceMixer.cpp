@@ -320,8 +320,43 @@ void VoiceMixer::SetRendering(bool on) { rendering_ = on; }
 
 void VoiceMixer::SetMakeInBackground(bool on) { background_ = on; }
 
-void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
+void VoiceMixer::AdvanceSilent(Voice& v, int frames) {
+    const double step = v.rate * v.pitch;
+    const double length = double(v.frames);
+    if (!(step > 0) || frames <= 0) return;
+    // Render adds the step once a frame and wraps a loop by fmod. When the step is a power of
+    // two and the position a multiple of the smaller of it and 1, every one of those sums and
+    // wraps is exact, so one multiplication and one fmod land on the same bits.
+    int exponent = 0;
+    const double unit = std::min(step, 1.0);
+    if (std::frexp(step, &exponent) == 0.5 && std::fmod(v.position, unit) == 0 &&
+        (length + step * double(frames)) / unit < 0x1p52) {
+        double p = v.position + step * double(frames);
+        if (p >= length) {
+            if (!v.loop) {
+                v.state = State::Ended;
+                return;
+            }
+            p = std::fmod(p, length);
+        }
+        v.position = p;
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        v.position += step;
+        if (v.position >= length) {
+            if (!v.loop) {
+                v.state = State::Ended;
+                return;
+            }
+            v.position = std::fmod(v.position, length);
+        }
+    }
+}
+
+bool VoiceMixer::Mix(float* out, int frames, Tap* tap) {
     std::lock_guard lock(mutex_);
+    bool heard = false;
     for (size_t slot = 0; slot < used_; ++slot) {
         Voice& v = voices_[slot];
         if (!Sounding(v)) continue;
@@ -333,8 +368,16 @@ void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
                 Moved(v, ramping);
                 continue;
             }
-            v.data = v.clip->data().data();
+            if (!Silent(v)) v.data = v.clip->data().data();
         }
+        if (Silent(v)) {
+            // Nothing to hear: what it adds is zero (and the tap would be given zeros). Its
+            // clip, if deferred, is made when it is first heard.
+            AdvanceSilent(v, frames);
+            Moved(v, ramping);
+            continue;
+        }
+        heard = true;
         if (!tap) {
             Render(v, out, frames);
             Moved(v, ramping);
@@ -351,6 +394,7 @@ void VoiceMixer::Mix(float* out, int frames, Tap* tap) {
         }
         Moved(v, ramping);
     }
+    return heard;
 }
 
 }  // namespace engine

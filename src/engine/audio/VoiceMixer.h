@@ -79,8 +79,11 @@ public:
     void StopAll();
     int activeVoices() const;
 
-    // Adds frames of interleaved stereo into out (out is not cleared).
-    void Mix(float* out, int frames, Tap* tap = nullptr);
+    // Adds frames of interleaved stereo into out (out is not cleared). False when no voice
+    // made a sound (every one is silent or none plays): out is then untouched and the tap
+    // was not called. A silent voice (no gain, no glide, no fade: muted by its group or its
+    // volume) moves on exactly as if it were mixed, without reading a sample.
+    bool Mix(float* out, int frames, Tap* tap = nullptr);
     // Moves every voice on by frames without computing a sample: what a simulation that
     // nobody listens to needs (clips still end, loops still turn, fades still finish).
     void Skip(uint64_t frames);
@@ -128,6 +131,9 @@ private:
     static void SkipVoice(Voice& v, uint64_t frames);
     // Renders one voice, added into out; false once it has ended.
     static void Render(Voice& v, float* out, int frames);
+    static bool Silent(const Voice& v) { return v.gain == 0 && v.gainRampLeft == 0 && v.fadeStep == 0; }
+    // Moves a silent voice on as Render would, to the last bit of its position.
+    static void AdvanceSilent(Voice& v, int frames);
     // After a voice was rendered or skipped: counts a glide that finished and an ending.
     void Moved(const Voice& v, bool wasRamping);
 

@@ -77,6 +77,41 @@ TEST(VoiceMixer, SettledOnlyOnceEveryGlideIsOver) {
     EXPECT_TRUE(voices.settled());
 }
 
+TEST(VoiceMixer, ASilentVoiceKeepsTheTimeOfAHeardOne) {
+    struct Case {
+        float pitch;
+        bool loop;
+        int rate;  // of the clip: 48 kHz clips step by a fraction with every bit of a double in use
+    } cases[] = {{1, true, kRate},    {0.5f, true, kRate},  {2, true, kRate},     {1.3f, true, kRate},
+                 {1, false, kRate},   {1, true, 48000},     {0.5f, true, 48000},  {1.3f, false, 48000}};
+    const int blocks[] = {735, 1, 1024, 333, 2000, 512, 1999};
+    for (auto c : cases) {
+        VoiceMixer voices;
+        VoiceMixer::Settings heard, muted;
+        heard.pitch = muted.pitch = c.pitch;
+        heard.loop = muted.loop = c.loop;
+        muted.volume = 0;
+        auto clip = AudioClip::Create("tone", 1, Tone(441, 0.3)->data(), c.rate);
+        VoiceId a = voices.Start(clip, heard), b = voices.Start(clip, muted);
+        std::vector<float> out(2 * 2000);
+        for (int round = 0; round < 6; ++round)
+            for (int n : blocks) {
+                voices.Mix(out.data(), n);
+                ASSERT_EQ(voices.Position(a), voices.Position(b)) << c.pitch << " loop " << c.loop << " " << c.rate;
+                ASSERT_EQ(voices.IsPlaying(a), voices.IsPlaying(b)) << c.pitch << " loop " << c.loop << " " << c.rate;
+            }
+        EXPECT_EQ(voices.IsPlaying(b), c.loop);
+    }
+    // With nothing to hear, a mix says so and leaves the output alone.
+    VoiceMixer quiet;
+    VoiceMixer::Settings muted;
+    muted.volume = 0;
+    quiet.Start(Tone(441, 0.3), muted);
+    std::vector<float> out(2 * 100, 0.25f);
+    EXPECT_FALSE(quiet.Mix(out.data(), 100));
+    EXPECT_EQ(out, std::vector<float>(2 * 100, 0.25f));
+}
+
 TEST(NullAudioDevice, SilenceAfterSoundReadsBackAsSilenceInPlace) {
     struct Case {
         const char* name;
