@@ -130,11 +130,8 @@ int RayIndex::Build(int begin, int end) {
 
 int RayIndex::StartNode(const b2AABB& bounds) const {
     if (nodes_.empty()) return -1;
-    // Apart: one lies beyond the other on an axis (touching boxes meet).
-    auto meets = [&bounds](const b2AABB& box) {
-        return !(box.lowerBound.x > bounds.upperBound.x || box.lowerBound.y > bounds.upperBound.y ||
-                 bounds.lowerBound.x > box.upperBound.x || bounds.lowerBound.y > box.upperBound.y);
-    };
+    // Box2D's overlap test: touching boxes meet.
+    auto meets = [&bounds](const b2AABB& box) { return b2TestOverlap(box, bounds); };
     int at = 0;
     if (!meets(nodes_[0].box)) return -1;
     while (nodes_[size_t(at)].count == 0) {
