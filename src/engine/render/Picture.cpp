@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -86,14 +88,72 @@ Texture Picture::Draw(int width, int height, const std::function<void(Graphics&)
     return p.ToTexture();
 }
 
+namespace {
+
+// Drawing is deterministic: the same shapes in the same area at the same size give the same
+// pixels. Every garage, menu and race a process builds asks for the same car and button art, so
+// the pictures drawn last are kept and handed out again (sharing their pixels, as copies of a
+// texture do). Bounded by count and bytes; the least recently asked for goes first.
+class ShapePictureMemo {
+public:
+    static constexpr size_t kMaxPictures = 48;
+    static constexpr size_t kMaxBytes = size_t(24) << 20;
+
+    Texture Find(std::span<const Shape> shapes, Bounds area, int w, int h) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!it->Matches(shapes, area, w, h)) continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->picture;
+        }
+        return {};
+    }
+
+    void Keep(std::span<const Shape> shapes, Bounds area, Texture picture) {
+        const size_t bytes = picture.pixels().size();
+        if (bytes > kMaxBytes / 4) return;  // a huge one would push out everything else
+        std::lock_guard lock(mutex_);
+        entries_.push_front({{shapes.begin(), shapes.end()}, area, std::move(picture)});
+        bytes_ += bytes;
+        while (entries_.size() > kMaxPictures || bytes_ > kMaxBytes) {
+            bytes_ -= entries_.back().picture.pixels().size();
+            entries_.pop_back();
+        }
+    }
+
+private:
+    struct Entry {
+        std::vector<Shape> shapes;
+        Bounds area;
+        Texture picture;
+        bool Matches(std::span<const Shape> s, Bounds a, int w, int h) const {
+            return picture.width() == w && picture.height() == h && area.center == a.center &&
+                   area.extents == a.extents && std::equal(shapes.begin(), shapes.end(), s.begin(), s.end());
+        }
+    };
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+ShapePictureMemo& Memo() {
+    static ShapePictureMemo memo;
+    return memo;
+}
+
+}  // namespace
+
 Texture Picture::FromShapes(std::span<const Shape> shapes, Bounds area, float pixelsPerUnit) {
     Vec2 size = area.size();
     int w = std::max(1, int(std::ceil(size.x * pixelsPerUnit)));
     int h = std::max(1, int(std::ceil(size.y * pixelsPerUnit)));
+    if (Texture kept = Memo().Find(shapes, area, w, h); !kept.empty()) return kept;
     Picture p(w, h);
     if (!p.ok()) return {};
     p.DrawShapes(shapes, area);
-    return p.ToTexture();
+    Texture t = p.ToTexture();
+    if (!t.empty()) Memo().Keep(shapes, area, t);
+    return t;
 }
 
 }  // namespace engine

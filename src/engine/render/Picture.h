@@ -37,6 +37,8 @@ public:
 
     // One-call forms.
     static Texture Draw(int width, int height, const std::function<void(Graphics&)>& paint);
+    // The same shapes in the same area at the same size give the picture drawn last time, its
+    // pixels shared (a few dozen recent ones are kept).
     static Texture FromShapes(std::span<const Shape> shapes, Bounds area, float pixelsPerUnit);
 
 private:

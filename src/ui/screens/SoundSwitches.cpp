@@ -1,6 +1,7 @@
 #include "ui/screens/SoundSwitches.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -69,7 +70,7 @@ void DrawGlyph(Graphics& g, Glyph glyph, Color ink, bool on) {
     }
 }
 
-engine::Texture Icon(Glyph glyph, bool on) {
+engine::Texture DrawIcon(Glyph glyph, bool on) {
     return engine::Picture::Draw(kIconPx, kIconPx, [&](Graphics& g) {
         const Vec2 c{kIconPx / 2.f, kIconPx / 2.f};
         const float r = kIconPx / 2.f - 4;
@@ -79,6 +80,16 @@ engine::Texture Icon(Glyph glyph, bool on) {
         DrawGlyph(g, glyph, on ? Color::Hex(0xffffff) : Color::Hex(0x9aa6bd), on);
         if (!on) g.StrokeLine({c.x - r * 0.6f, c.y - r * 0.6f}, {c.x + r * 0.6f, c.y + r * 0.6f}, 10, Color::Hex(0xff5a5a));
     });
+}
+
+// Six fixed pictures, drawn once a process and shared by every switch of every screen.
+engine::Texture Icon(Glyph glyph, bool on) {
+    static std::mutex mutex;
+    static engine::Texture kept[3][2];
+    std::lock_guard lock(mutex);
+    engine::Texture& t = kept[int(glyph)][on ? 1 : 0];
+    if (t.empty()) t = DrawIcon(glyph, on);
+    return t;
 }
 
 GameObject* Switch(GameObject* parent, const char* name, Glyph glyph, Vec2 anchor, Vec2 position, float diameter) {

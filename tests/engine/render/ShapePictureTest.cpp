@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "engine/render/Picture.h"
 
 using namespace engine;
 
@@ -64,5 +65,52 @@ INSTANTIATE_TEST_SUITE_P(Poses, ShapePicture,
                                            Pose{"Mirrored", 0, {-1, 1}},
                                            Pose{"MirroredAndTurned", 30, {-1, 1}}, Pose{"Stretched", 0, {1.5f, 0.6f}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A picture drawn from shapes is kept and handed out again, but only for the very same art at
+// the very same size: anything that changes the pixels draws anew.
+TEST(PictureFromShapes, IsReusedOnlyForTheSameArtInTheSameAreaAtTheSameSize) {
+    const std::vector<Shape> art = {Shape::Rectangle({0, 0}, {2, 2}, kRed)};
+    const Bounds area({0, 0}, {1.5f, 1.5f});
+    const Texture first = Picture::FromShapes(art, area, 20);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Picture::FromShapes(art, area, 20).id(), first.id());
+
+    struct Change {
+        const char* what;
+        std::vector<Shape> art;
+        Bounds area;
+        float ppu;
+        Color middle;  // what the middle of the new picture shows
+    };
+    std::vector<Shape> green = art, moved = art;
+    green[0].fill = kGreen;
+    moved[0].center = {1.4f, 1.4f};  // the middle of the area is left clear
+    const Change changes[] = {
+        {"another colour", green, area, 20, kGreen},
+        {"a shape moved", moved, area, 20, Color::Clear()},
+        {"the area moved", art, Bounds({1.4f, 1.4f}, {1.5f, 1.5f}), 20, Color::Clear()},
+        {"another size", art, area, 10, kRed},
+    };
+    for (const Change& c : changes) {
+        const Texture t = Picture::FromShapes(c.art, c.area, c.ppu);
+        ASSERT_FALSE(t.empty()) << c.what;
+        EXPECT_NE(t.id(), first.id()) << c.what;
+        EXPECT_TRUE(Near(t.GetPixel(t.width() / 2, t.height() / 2), c.middle, 0.05f)) << c.what;
+    }
+    EXPECT_EQ(Picture::FromShapes(art, area, 20).width(), 60);
+
+    // Many other pictures later the first is drawn again, the same as before.
+    for (int i = 0; i < 80; ++i) {
+        const std::vector<Shape> other = {Shape::Circle({0, 0}, 0.01f * float(i + 1), kBlue)};
+        Picture::FromShapes(other, area, 4);
+    }
+    const Texture again = Picture::FromShapes(art, area, 20);
+    EXPECT_NE(again.id(), first.id());
+    EXPECT_TRUE(std::equal(again.pixels().begin(), again.pixels().end(), first.pixels().begin(), first.pixels().end()));
+}
 
 }  // namespace
