@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -48,7 +49,7 @@ public:
     void ShowScreen(const std::string& val, bool hide);
     void HideScreens();
     void HideScreen(const std::string& val);
-    engine::GameObject* GetScreen(const std::string& val) const;
+    engine::GameObject* GetScreen(std::string_view val) const;
     void OnClickBtn(engine::GameObject* val);
     void OnClickBtnName(const std::optional<std::string>& name) override;
     void PauseGame();

@@ -52,7 +52,7 @@ void GameController::Hide(engine::GameObject& s) {
     s.SetActive(false);
 }
 
-engine::GameObject* GameController::GetScreen(const std::string& val) const {
+engine::GameObject* GameController::GetScreen(std::string_view val) const {
     for (auto& s : screens)
         if (s && s->name == val) return s.get();
     return nullptr;

@@ -38,9 +38,14 @@ void HouseAdNetwork::Update() {
     double now = engine::Time::realtimeSinceStartup();
     float dt = engine::Time::unscaledDeltaTime();
     std::erase_if(ads_, [](const std::weak_ptr<HouseAd>& w) { return w.expired(); });
-    auto copy = ads_;  // an event handler may create or destroy adverts
+    // An event handler may create or destroy adverts: tick a copy. A nested Update (from a
+    // handler) finds ticking_ moved out and makes its own.
+    std::vector<std::weak_ptr<HouseAd>> copy = std::move(ticking_);
+    copy.assign(ads_.begin(), ads_.end());
     for (auto& w : copy)
         if (auto a = w.lock()) a->Tick(now, dt);
+    copy.clear();
+    ticking_ = std::move(copy);
 }
 
 void HouseAdNetwork::OnDestroy() {

@@ -44,6 +44,9 @@ private:
     bool DrawFailure();
     HouseAdCreative Creative();
     std::vector<std::weak_ptr<HouseAd>> ads_;
+    // Update's copy of ads_ (handlers may add or remove adverts while it ticks), kept between
+    // frames so that its storage is not allocated again each frame.
+    std::vector<std::weak_ptr<HouseAd>> ticking_;
     std::mt19937 draws_{20240601};  // its own draws: adverts never shift the game's random numbers
 };
 

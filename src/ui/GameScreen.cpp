@@ -284,10 +284,11 @@ namespace {
 
 // Where a component comes in a depth-first walk of the scene (roots in order; on each object its
 // components, then its children): the places of the root and of each object below it among
-// their siblings, counted from 1, then 0 and the component's place on its object. Empty when
-// the object is not in the scene.
-std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& scene) {
+// their siblings, counted from 1, then 0 and the component's place on its object, all after
+// `first`. Empty when the object is not in the scene.
+std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& scene, size_t first) {
     std::vector<size_t> place;
+    place.reserve(8);  // a car sits a few levels deep: one allocation
     const auto& parts = c.gameObject().components();
     const auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.get() == &c; });
     place.push_back(size_t(part - parts.begin()));
@@ -303,6 +304,7 @@ std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& s
     const auto root = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == o; });
     if (root == roots.end()) return {};
     place.push_back(size_t(root - roots.begin()) + 1);
+    place.push_back(first);
     std::reverse(place.begin(), place.end());
     return place;
 }
@@ -318,11 +320,12 @@ void GameScreen::EmitProgress() const {
     std::vector<const engine::Scene*> walked;
     if (scenes.activeScene() && scenes.activeScene() != &scenes.persistentScene()) walked.push_back(scenes.activeScene());
     walked.push_back(&scenes.persistentScene());
+    const std::vector<CarController*> controllers = CarController::Instances();
     std::vector<std::pair<std::vector<size_t>, const CarController*>> found;
-    for (const CarController* car : CarController::Instances())
+    found.reserve(controllers.size());
+    for (const CarController* car : controllers)
         for (size_t k = 0; car->attached() && k < walked.size(); ++k)
-            if (auto place = WalkPlace(*car, *walked[k]); !place.empty()) {
-                place.insert(place.begin(), k);
+            if (auto place = WalkPlace(*car, *walked[k], k); !place.empty()) {
                 found.emplace_back(std::move(place), car);
                 break;
             }

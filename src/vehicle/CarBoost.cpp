@@ -69,14 +69,14 @@ void CarBoost::Update() {
     const bool running = gc && gc->isGameRunning();
     if (!running) boostEnable = false;
 
-    bool forward = false;
-    if (cc->car_body) {
-        const engine::Rigidbody2D& body = *cc->car_body;
-        forward = body.velocity().Rotated(-body.rotation()).x > 0;
-    }
+    // Whether the body moves along its own forward axis; only asked while the nitro is wanted.
+    const auto forward = [cc] {
+        const engine::Rigidbody2D* body = cc->car_body.get();
+        return body && body->velocity().Rotated(-body->rotation()).x > 0;
+    };
     const float dt = engine::Time::unscaledDeltaTime();
 
-    if (running && boostEnable && boost > 2 && forward) {
+    if (running && boostEnable && boost > 2 && forward()) {
         cc->boost = true;
         if (!isParticlePlaying) {
             isParticlePlaying = true;

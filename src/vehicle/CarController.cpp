@@ -175,11 +175,12 @@ void CarController::FixedUpdate() {
         return;
     }
     if (!gc->isGameRunning()) return;
-    if (!car_body) return;
+    engine::Rigidbody2D* body = car_body.get();
+    if (!body) return;
 
-    if (rotation != 0) car_body->AddTorque(float(rotation));
+    if (rotation != 0) body->AddTorque(float(rotation));
 
-    slopeAngle = car_body->rotation();
+    slopeAngle = body->rotation();
     if (slopeAngle >= 180) slopeAngle -= 360;
 
     const float F = engineSpeedForward;
@@ -200,13 +201,13 @@ void CarController::FixedUpdate() {
     }
 
     keepSpeed = true;
-    if (playerisInAir) keepSpeed = car_body->velocity().x >= 20;
+    if (playerisInAir) keepSpeed = body->velocity().x >= 20;
 
     motor.motorSpeed = NextMotorSpeed(motor.motorSpeed, dt);
     motor.maxMotorTorque = rules::kMotorTorque;
     WriteMotor();
 
-    ReportProgress(x);
+    ReportProgress(x, *gc);
 }
 
 float CarController::NextMotorSpeed(float m, float dt) {
@@ -242,9 +243,8 @@ float CarController::NextMotorSpeed(float m, float dt) {
     return m;
 }
 
-void CarController::ReportProgress(float x) {
-    GameState* gc = GameState::Current();
-    RaceDisplay* display = gc ? gc->raceDisplay() : nullptr;
+void CarController::ReportProgress(float x, GameState& gc) {
+    RaceDisplay* display = gc.raceDisplay();
     if (!display) return;
     // Without a road (no start or finish marker) there is no progress to show.
     if (!(lengthRoad > 0)) return;
@@ -259,12 +259,15 @@ void CarController::Update() {
 }
 
 void CarController::CheckForGrounded() {
-    if (!car_body || !wF_Body || !wB_Body) return;
+    engine::Rigidbody2D* body = car_body.get();
+    engine::Rigidbody2D* backWheel = wB_Body.get();
+    engine::Rigidbody2D* frontWheel = wF_Body.get();
+    if (!body || !frontWheel || !backWheel) return;
     const float step = engine::Time::fixedDeltaTime();
     const Vec2 up = transform().up();
     const Vec2 down = -up;
-    const Vec2 backPos = wB_Body->transform().position().xy();
-    const Vec2 frontPos = wF_Body->transform().position().xy();
+    const Vec2 backPos = backWheel->transform().position().xy();
+    const Vec2 frontPos = frontWheel->transform().position().xy();
 
     const bool backHit = bool(engine::Physics2D::Raycast(backPos, down, 2, groundLayer));
     const bool frontHit = bool(engine::Physics2D::Raycast(frontPos, down, 2, groundLayer));
@@ -272,12 +275,12 @@ void CarController::CheckForGrounded() {
     if (!backHit && !frontHit) {
         playerisInAir = true;
         if (playerIsGrounded) {
-            const float z = engine::WrapAngle180(car_body->rotation());
+            const float z = engine::WrapAngle180(body->rotation());
             rotationOnZ = z;
             // On its roof: turn back towards upright and lift a little, every frame.
             if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
-                car_body->MoveRotation(car_body->rotation() + z * -5 * step);
-                car_body->AddForce({0, 50}, engine::ForceMode2D::Impulse);
+                body->MoveRotation(body->rotation() + z * -5 * step);
+                body->AddForce({0, 50}, engine::ForceMode2D::Impulse);
             }
         }
     } else {
@@ -285,21 +288,21 @@ void CarController::CheckForGrounded() {
         if (!backHit || !frontHit) {
             playerisAlmostInAir = true;
             if (rotation == 0) {
-                const float z = engine::WrapAngle180(car_body->rotation());
+                const float z = engine::WrapAngle180(body->rotation());
                 rotationOnZ = z;
                 const bool player = carType == carTypes::Player;
                 // Push the raised end back down so a wheelie or a nose stand does not tip over.
-                if (backHit && z > 0) car_body->AddForceAtPosition(down * (z * (player ? 3.f : 5.f)), frontPos);
-                if (frontHit && z < 0) car_body->AddForceAtPosition(down * (-z * (player ? 4.f : 6.f)), backPos);
+                if (backHit && z > 0) body->AddForceAtPosition(down * (z * (player ? 3.f : 5.f)), frontPos);
+                if (frontHit && z < 0) body->AddForceAtPosition(down * (-z * (player ? 4.f : 6.f)), backPos);
             }
         } else {
             playerisAlmostInAir = false;
         }
     }
 
-    if (playerIsGrounded && car_body->velocity().x < 1) {
-        engine::Transform& back = wB_Body->transform();
-        engine::Transform& front = wF_Body->transform();
+    if (playerIsGrounded && body->velocity().x < 1) {
+        engine::Transform& back = backWheel->transform();
+        engine::Transform& front = frontWheel->transform();
         auto upBack = engine::Physics2D::Raycast(back.position().xy(), up, 5, carLayer);
         auto upFront = engine::Physics2D::Raycast(front.position().xy(), up, 5, carLayer);
         if (upBack && upBack.distance > 0.35f) back.SetLocalPosition(wB_Pos);

@@ -14,6 +14,8 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "state/GameTypes.h"
 
+class GameState;
+
 // Listed: every controller of this thread (in scenes or templates) is in Instances().
 class CarController : public engine::ComponentOf<CarController, engine::Behaviour>, public engine::Listed<CarController> {
 public:
@@ -90,6 +92,6 @@ private:
     void WriteMotor();
     float CatchUpFactor(float x, float playerX) const;
     float NextMotorSpeed(float m, float dt);
-    void ReportProgress(float x);
+    void ReportProgress(float x, GameState& gc);
     bool setUp_ = false;
 };
