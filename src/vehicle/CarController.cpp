@@ -269,8 +269,8 @@ void CarController::CheckForGrounded() {
     const Vec2 backPos = backWheel->transform().position().xy();
     const Vec2 frontPos = frontWheel->transform().position().xy();
 
-    const bool backHit = bool(engine::Physics2D::Raycast(backPos, down, 2, groundLayer));
-    const bool frontHit = bool(engine::Physics2D::Raycast(frontPos, down, 2, groundLayer));
+    const bool backHit = engine::Physics2D::RaycastAny(backPos, down, 2, groundLayer);
+    const bool frontHit = engine::Physics2D::RaycastAny(frontPos, down, 2, groundLayer);
 
     if (!backHit && !frontHit) {
         playerisInAir = true;

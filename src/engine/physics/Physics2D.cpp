@@ -9,6 +9,11 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     return w ? w->Raycast(origin, direction, distance, layerMask) : RaycastHit2D{};
 }
 
+bool Physics2D::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->RaycastAny(origin, direction, distance, layerMask);
+}
+
 Vec2 Physics2D::gravity() {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->gravity() : Vec2{0, -9.81f};

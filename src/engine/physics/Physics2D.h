@@ -32,6 +32,8 @@ public:
     // a polygon the ray starts inside. An infinite distance is cut to 100 km.
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
                                 uint32_t layerMask = Layers::All);
+    // Whether that ray hits anything: bool(Raycast(...)), found without looking for the closest.
+    static bool RaycastAny(Vec2 origin, Vec2 direction, float distance = kInfinity, uint32_t layerMask = Layers::All);
 
     static Vec2 gravity();              // m/s²
     static void SetGravity(Vec2 metresPerSecond2);

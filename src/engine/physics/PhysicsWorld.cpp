@@ -130,38 +130,44 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (layerMasks_[a] & Layers::Bit(b)) == 0;
 }
 
-RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
-    RaycastHit2D hit;
+bool PhysicsWorld::Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t layerMask, bool anyHit,
+                        RayIndex::Hit& found) const {
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
         Log::Warning("physics: ray with a non-finite origin, direction or distance skipped");
-        return hit;
+        return false;
     }
     float len = direction.Length();
-    if (!(len > 1e-9f) || !(distance > 0)) return hit;
+    if (!(len > 1e-9f) || !(distance > 0)) return false;
     distance = std::min(distance, kMaxRayLength);
     Vec2 dir = direction / len;
     b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + dir * distance);
-    if (!(b2DistanceSquared(p1, p2) > 0)) return hit;  // Box2D asserts on an empty ray
+    if (!(b2DistanceSquared(p1, p2) > 0)) return false;  // Box2D asserts on an empty ray
 
+    if (rays_.RayCast(world_, p1, p2, layerMask, found, anyHit)) return true;
+    // Box2D's tree holds every proxy; the callback keeps the closest accepted one.
+    struct Closest : b2RayCastCallback {
+        uint32_t mask;
+        bool any;
+        RayIndex::Hit* hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+            if (f->IsSensor()) return -1;
+            Collider2D* c = ColliderOf(f);
+            if (!c || !(mask & Layers::Bit(ValidLayer(c->gameObject().layer)))) return -1;
+            *hit = {f, p, n, fr};
+            return any ? 0 : fr;  // clip: only something closer can follow
+        }
+    } cb;
+    cb.mask = layerMask;
+    cb.any = anyHit;
+    cb.hit = &found;
+    world_.RayCast(&cb, p1, p2);
+    return true;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
+    RaycastHit2D hit;
     RayIndex::Hit found;
-    if (!rays_.RayCast(world_, p1, p2, layerMask, found)) {
-        // Box2D's tree holds every proxy; the callback keeps the closest accepted one.
-        struct Closest : b2RayCastCallback {
-            uint32_t mask;
-            RayIndex::Hit* hit;
-            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
-                if (f->IsSensor()) return -1;
-                Collider2D* c = ColliderOf(f);
-                if (!c || !(mask & Layers::Bit(ValidLayer(c->gameObject().layer)))) return -1;
-                *hit = {f, p, n, fr};
-                return fr;  // clip: only something closer can follow
-            }
-        } cb;
-        cb.mask = layerMask;
-        cb.hit = &found;
-        world_.RayCast(&cb, p1, p2);
-    }
-    if (!found.fixture) return hit;
+    if (!Cast(origin, direction, distance, layerMask, false, found) || !found.fixture) return hit;
     hit.collider = ColliderOf(found.fixture);
     hit.rigidbody = hit.collider->attachedRigidbody();
     hit.point = FromB2(found.point);
@@ -169,6 +175,11 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     hit.fraction = found.fraction;
     hit.distance = found.fraction * distance;
     return hit;
+}
+
+bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
+    RayIndex::Hit found;
+    return Cast(origin, direction, distance, layerMask, true, found) && found.fixture;
 }
 
 // ---- registration ----
@@ -203,12 +214,16 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     Application* app = Application::Current();
     PrepareStep(app ? app->time().frameCount : 0);
+    // No game code runs between the substeps: the bodies with forces or a turn to apply are
+    // the same in each of them.
+    driven_.clear();
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->DrivenThisStep()) driven_.push_back(rb);
     const float h = dt / float(substeps_);
     for (int s = 0; s < substeps_; ++s) {
-        for (Rigidbody2D* rb : bodies_) rb->BeforeSubstep(h, substeps_ - s);
+        for (Rigidbody2D* rb : driven_) rb->BeforeSubstep(h, substeps_ - s);
         world_.Step(h, velocityIterations_, positionIterations_);
     }
-    for (Rigidbody2D* rb : bodies_) rb->EndStep();
     WritePoses();
     Dispatch();
 }
@@ -241,10 +256,14 @@ void PhysicsWorld::PrepareStep(long frame) {
 }
 
 void PhysicsWorld::WritePoses() {
-    // Parents first, so that a child's local pose is taken from its parent's new pose.
-    for (Rigidbody2D* rb : bodies_) rb->WritePose();
-    for (Rigidbody2D* rb : bodies_)
+    // Parents first, so that a child's local pose is taken from its parent's new pose. A body's
+    // chain of objects is remembered once its pose is written: what follows writes only bodies
+    // further down.
+    for (Rigidbody2D* rb : bodies_) {
+        rb->EndStep();
+        rb->WritePose();
         if (rb->live_.body && rb->live_.body->GetType() != b2_staticBody) rb->live_.watch.Capture(rb->gameObject());
+    }
 }
 
 // ---- callbacks ----

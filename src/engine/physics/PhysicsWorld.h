@@ -49,6 +49,7 @@ public:
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const;
+    bool RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const;
 
     // One physics step: teleport bodies whose objects game code moved, run the substeps with
     // the continuous forces applied in each, write the poses back, then the callbacks.
@@ -92,6 +93,8 @@ private:
     void ShapesChanged() { rays_.Invalidate(); }
     void BodyMoved(const b2Body* body) { rays_.BodyMoved(body); }
 
+    // The ray's hit in Box2D's terms (found.fixture null: none); false for a ray not cast.
+    bool Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t layerMask, bool anyHit, RayIndex::Hit& found) const;
     void PrepareStep(long frame);
     void WritePoses();
     void Dispatch();
@@ -102,6 +105,7 @@ private:
     ContactTracker tracker_;
     mutable RayIndex rays_;
     std::vector<Rigidbody2D*> bodies_;   // parents before children
+    std::vector<Rigidbody2D*> driven_;   // this step's bodies with forces or a turn, in that order
     std::vector<Collider2D*> colliders_;
     std::vector<WheelJoint2D*> joints_;
     std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with

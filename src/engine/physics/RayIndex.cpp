@@ -10,6 +10,11 @@ namespace {
 constexpr int kLeafItems = 4;
 // Past this many shapes tested one by one, Box2D's tree is the cheaper answer.
 constexpr size_t kMaxMovingChildren = 64;
+// A ray whose bounds reach at most this many columns tests their shapes instead of walking the tree.
+constexpr int kShortRayColumns = 4;
+// The columns hold at most this many entries a shape (a wide shape is filed in each column it
+// reaches): past it the columns are made wider.
+constexpr size_t kColumnEntriesPerShape = 4;
 
 // The ray p + t·d against boxes, with 1/d taken once (0 where d is 0).
 struct Ray {
@@ -78,7 +83,7 @@ void RayIndex::Rebuild(const b2World& world) {
                 continue;
             }
             for (int i = 0; i < children; ++i) {
-                Item item{{}, f, layer, i};
+                Item item{{}, f, layer, i, 0};
                 f->GetShape()->ComputeAABB(&item.box, b->GetTransform(), i);
                 // Margin as Box2D's tree gives its proxies: a ray grazing a corner is not lost to rounding.
                 const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
@@ -93,6 +98,7 @@ void RayIndex::Rebuild(const b2World& world) {
         nodes_.reserve(2 * items_.size() / kLeafItems + 2);
         Build(0, int(items_.size()));
     }
+    BuildColumns();
     dirty_ = false;
     ++builds_;
 }
@@ -128,6 +134,50 @@ int RayIndex::Build(int begin, int end) {
     return index;
 }
 
+int RayIndex::ColumnOf(float x) const {
+    const float c = (x - columnX0_) * columnInvWidth_;
+    return c <= 0 ? 0 : c >= float(lastColumn_) ? lastColumn_ : int(c);
+}
+
+void RayIndex::BuildColumns() {
+    columnStart_.clear();
+    columnItems_.clear();
+    if (items_.empty()) return;
+    float x0 = items_[0].box.lowerBound.x, x1 = items_[0].box.upperBound.x;
+    for (const Item& item : items_) {
+        x0 = std::min(x0, item.box.lowerBound.x);
+        x1 = std::max(x1, item.box.upperBound.x);
+    }
+    // About one shape a column for ground laid out along x; wider while wide shapes fill too many.
+    size_t columns = items_.size();
+    for (;;) {
+        columnX0_ = x0;
+        columnInvWidth_ = columns > 1 && x1 > x0 ? float(columns) / (x1 - x0) : 0;
+        lastColumn_ = columnInvWidth_ > 0 ? int(columns) - 1 : 0;
+        size_t entries = 0;
+        for (const Item& item : items_)
+            entries += size_t(ColumnOf(item.box.upperBound.x) - ColumnOf(item.box.lowerBound.x) + 1);
+        if (lastColumn_ == 0 || entries <= kColumnEntriesPerShape * items_.size()) {
+            columnItems_.resize(entries);
+            break;
+        }
+        columns /= 2;
+    }
+    // Counted, then filed in item order.
+    columnStart_.assign(size_t(lastColumn_) + 2, 0);
+    for (Item& item : items_) {
+        item.column = ColumnOf(item.box.lowerBound.x);
+        for (int c = item.column, last = ColumnOf(item.box.upperBound.x); c <= last; ++c) ++columnStart_[size_t(c) + 1];
+    }
+    for (size_t c = 1; c < columnStart_.size(); ++c) columnStart_[c] += columnStart_[c - 1];
+    std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
+    for (int i = 0; i < int(items_.size()); ++i) {
+        const Item& item = items_[size_t(i)];
+        for (int c = item.column, last = ColumnOf(item.box.upperBound.x); c <= last; ++c)
+            columnItems_[size_t(fill[size_t(c)]++)] = i;
+    }
+}
+
 int RayIndex::StartNode(const b2AABB& bounds) const {
     if (nodes_.empty()) return -1;
     // Box2D's overlap test: touching boxes meet.
@@ -150,7 +200,7 @@ bool RayIndex::MovingOnMask(uint32_t layerMask) const {
     return (layers & layerMask) != 0;
 }
 
-bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit) {
+bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
     if (dirty_) Rebuild(world);
     if (movingChildren_ > kMaxMovingChildren) return false;
     hit = {};
@@ -166,7 +216,7 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
         hit.normal = out.normal;
         hit.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
         input.maxFraction = out.fraction;
-        done = out.fraction == 0;  // nothing comes closer than the start
+        done = anyHit || out.fraction == 0;  // nothing comes closer than the start
     };
 
     // The moving shapes, unless none is on the mask (as none is under a car's ray to the ground).
@@ -184,7 +234,22 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
         }
     }
 
-    int at = StartNode(b2AABB{b2Min(p1, p2), b2Max(p1, p2)});
+    if (items_.empty()) return true;
+    const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
+    const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
+    if (c1 - c0 < kShortRayColumns) {
+        // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
+        for (int c = c0; c <= c1 && !done; ++c)
+            for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !done; ++e) {
+                const Item& item = items_[size_t(columnItems_[size_t(e)])];
+                if (c > c0 && item.column < c) continue;
+                if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
+                    test(item.fixture, item.child);
+            }
+        return true;
+    }
+
+    int at = StartNode(bounds);
     if (at < 0) return true;
     float enter = ray.Enter(nodes_[size_t(at)].box, 1);
     if (enter < 0) return true;

@@ -5,6 +5,9 @@
 // dynamic and kinematic bodies, and of static bodies game code has moved) are tested one by one,
 // unless none of them is on the ray's layers.
 // Sensors are left out: rays never hit them.
+// A short ray (the few metres a car looks down for the ground) does not walk the tree: the tree's
+// shapes are also filed in columns of equal width along x, and such a ray tests only the shapes
+// of the columns it crosses.
 //
 // The answer is Box2D's: the same shape tests (b2Fixture::RayCast, clipped at the closest hit so
 // far), the same point and normal. Only the order of visits differs, so of two shapes hit at
@@ -39,14 +42,16 @@ public:
     // A body was teleported. A static one is tested as a moving one from now on.
     void BodyMoved(const b2Body* body);
 
-    // The closest hit along p1..p2 (p1 != p2) on a fixture whose layer is in the mask. False
+    // The closest hit along p1..p2 (p1 != p2) on a fixture whose layer is in the mask; with
+    // anyHit, the first hit found, for a caller that asks only whether there is one. False
     // when the index cannot answer cheaply (more moving shapes than a list should hold): then
     // ask Box2D's tree.
-    bool RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit);
+    bool RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit = false);
 
     // For tests and benchmarks: shapes in the tree and in the list, and the builds so far.
     size_t treeShapes() const { return items_.size(); }
     size_t listShapes() const { return moving_.size(); }
+    size_t columns() const { return columnStart_.empty() ? 0 : columnStart_.size() - 1; }
     long builds() const { return builds_; }
 
 private:
@@ -55,6 +60,7 @@ private:
         b2Fixture* fixture;
         const int* layer;
         int child;
+        int column;  // the first column the box reaches
     };
     struct Node {
         b2AABB box;
@@ -69,6 +75,8 @@ private:
 
     void Rebuild(const b2World& world);
     int Build(int begin, int end);
+    void BuildColumns();
+    int ColumnOf(float x) const;
     // The node a walk of the tree for a segment with these bounds starts from (-1: none): the
     // deepest one above every box the bounds meet. A box apart from the bounds holds only shapes
     // at least the margin away from the segment, which no ray test hits, so the walk from there
@@ -83,6 +91,12 @@ private:
     std::vector<Item> items_;
     std::vector<Node> nodes_;
     std::vector<Moving> moving_;
+    // Columns along x over the tree's shapes: column c holds the items (indices into items_)
+    // columnItems_[columnStart_[c] .. columnStart_[c + 1]), each item in every column its box reaches.
+    float columnX0_ = 0, columnInvWidth_ = 0;
+    int lastColumn_ = 0;
+    std::vector<int> columnStart_;
+    std::vector<int> columnItems_;
     std::vector<const int*> movingLayers_;  // the moving shapes' layers, each once
     size_t movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved_;  // static bodies game code has moved

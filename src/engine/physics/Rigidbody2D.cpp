@@ -434,6 +434,13 @@ void Rigidbody2D::BeginStep(long frame) {
     if (live_.hasRotateTo && live_.body) live_.savedAngular = live_.body->GetAngularVelocity();
 }
 
+bool Rigidbody2D::DrivenThisStep() const {
+    const b2Body* b = live_.body;
+    if (!b || b->GetType() == b2_staticBody) return false;
+    const Vec2 f = live_.stepForce + live_.frameForce;
+    return live_.hasRotateTo || f.x != 0 || f.y != 0 || live_.stepTorque + live_.frameTorque != 0;
+}
+
 void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
     b2Body* b = live_.body;
     if (!b || b->GetType() == b2_staticBody) return;

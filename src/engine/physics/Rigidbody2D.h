@@ -131,6 +131,8 @@ private:
     // Called by PhysicsWorld around one physics step.
     void SyncFromTransform();
     void BeginStep(long frame);
+    // Whether BeforeSubstep has anything to do in this step's substeps.
+    bool DrivenThisStep() const;
     void BeforeSubstep(float h, int substepsLeft);
     void EndStep();
     void WritePose();

@@ -83,7 +83,9 @@ protected:
         hits = 0;
         const uint32_t masks[] = {Layers::Bit(layer::Ground), Layers::Bit(layer::Car), Layers::Bit(Layers::Default),
                                   Layers::All};
-        const Vec2 directions[] = {{0, -1}, {0.4f, -1}, {-0.7f, -1}, {1, 0.05f}};
+        // Straight down and a little slanted (a few of the index's columns), slanted far (more
+        // columns than it tests one by one), and along the ground.
+        const Vec2 directions[] = {{0, -1}, {0.09f, -1}, {-0.13f, -1}, {0.4f, -1}, {-0.7f, -1}, {1, 0.05f}};
         for (uint32_t mask : masks)
             for (Vec2 dir : directions)
                 for (float x = -19.3f; x < 19; x += 0.61f) {
@@ -97,6 +99,7 @@ protected:
                     const std::string where = std::to_string(from.x) + "," + std::to_string(from.y) + " along " +
                                               std::to_string(dir.x) + "," + std::to_string(dir.y) + " mask " +
                                               std::to_string(mask);
+                    EXPECT_EQ(Physics2D::RaycastAny(from, dir, length, mask), bool(hit)) << where;
                     ASSERT_EQ(hit.collider, ref.fixture ? reinterpret_cast<Collider2D*>(ref.fixture->GetUserData().pointer) : nullptr)
                         << where;
                     if (!ref.fixture) continue;
@@ -156,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
                    post->layer = layer::Ground;
                    post->transform.SetPosition({12.2f, 1, 0});
                    Box(*post, {0.5f, 2});
+               },
+               false},
+        // Shapes wide enough to fill many columns each: the columns are made wider.
+        Change{"WideShapesAdded",
+               [](Scenery&, Scene& scene) {
+                   for (int i = 0; i < 12; ++i) {
+                       GameObject* shelf = scene.CreateObject("Shelf");
+                       shelf->layer = i % 3 ? layer::Ground : Layers::Default;
+                       shelf->transform.SetPosition({-14.3f + 0.71f * float(i), 2.9f + 0.23f * float(i), 0});
+                       Box(*shelf, {24.f + 0.37f * float(i), 0.1f});
+                   }
                },
                false},
         // More moving shapes than the index tests one by one: Box2D's tree answers.
