@@ -185,23 +185,21 @@ RaceResult SimulateRace(const SimOptions& o, unsigned seed) {
 
 namespace {
 
-// A game with no window, no drawing and no sound device, keeping its saves in `dataDir`.
-std::unique_ptr<GameHost> BootHeadless(const std::string& dataDir, unsigned seed, bool captureEvents) {
-    std::lock_guard lock(gHostMutex);
-    HostOptions h;
-    h.headless = true;
-    h.render = false;
-    h.dataDir = dataDir;
-    h.seed = seed;
-    h.captureEvents = captureEvents;
-    return std::make_unique<GameHost>(h);
-}
-
 RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
     RaceResult r;
     r.seed = seed;
     ScratchFolder scratch("ridgeline-sim", seed);
-    std::unique_ptr<GameHost> host = BootHeadless(scratch.path, seed, true);
+    std::unique_ptr<GameHost> host;
+    {
+        std::lock_guard lock(gHostMutex);
+        HostOptions h;
+        h.headless = true;
+        h.render = false;
+        h.dataDir = scratch.path;
+        h.seed = seed;
+        h.captureEvents = true;
+        host = std::make_unique<GameHost>(h);
+    }
     auto& a = host->app();
     struct ClockReader {
         engine::Application& app;
@@ -307,17 +305,8 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
 
 namespace {
 
-// Every race builds the menus, whose art (car pictures, icons) a process draws once and keeps.
-// Drawn here before the workers are forked, it is theirs from the start and shared between them,
-// instead of each worker drawing it again for its first race.
-void DrawKeptArt(unsigned seed) {
-    ScratchFolder scratch("ridgeline-sim-art", seed);
-    BootHeadless(scratch.path, seed, false)->app().scenes().LoadScene("MainMenuMobile");
-}
-
 // Races in worker processes; a process that dies fails only the races it had not reported.
 std::vector<RaceResult> SimulateInProcesses(const SimOptions& o, int jobs) {
-    DrawKeptArt(o.seed);
     auto run = RunInWorkers(
         o.races, jobs,
         [&](int i) {

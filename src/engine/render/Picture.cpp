@@ -42,6 +42,10 @@ void Picture::DrawShapes(std::span<const Shape> shapes, Bounds area) {
 
 Texture Picture::ToTexture() {
     if (!graphics_) return {};
+    return Texture::FromRgba(width_, height_, Pixels());
+}
+
+std::vector<uint8_t> Picture::Pixels() {
     graphics_->Flush();
     // Blending straight colours onto a clear canvas leaves premultiplied pixels; textures hold
     // straight alpha, so divide it back out (otherwise soft edges would darken).
@@ -78,7 +82,7 @@ Texture Picture::ToTexture() {
             if (n)
                 for (int c = 0; c < 3; ++c) bled[i + c] = uint8_t(sum[c] / n);
         }
-    return Texture::FromRgba(width_, height_, std::move(bled));
+    return bled;
 }
 
 Texture Picture::Draw(int width, int height, const std::function<void(Graphics&)>& paint) {
@@ -94,6 +98,8 @@ namespace {
 // pixels. Every garage, menu and race a process builds asks for the same car and button art, so
 // the pictures drawn last are kept and handed out again (sharing their pixels, as copies of a
 // texture do). Bounded by count and bytes; the least recently asked for goes first.
+constexpr int kDeferredSide = 4096;
+
 class ShapePictureMemo {
 public:
     static constexpr size_t kMaxPictures = 48;
@@ -109,14 +115,16 @@ public:
         return {};
     }
 
+    static size_t Bytes(const Texture& t) { return size_t(t.width()) * size_t(t.height()) * 4; }
+
     void Keep(std::span<const Shape> shapes, Bounds area, Texture picture) {
-        const size_t bytes = picture.pixels().size();
+        const size_t bytes = Bytes(picture);
         if (bytes > kMaxBytes / 4) return;  // a huge one would push out everything else
         std::lock_guard lock(mutex_);
         entries_.push_front({{shapes.begin(), shapes.end()}, area, std::move(picture)});
         bytes_ += bytes;
         while (entries_.size() > kMaxPictures || bytes_ > kMaxBytes) {
-            bytes_ -= entries_.back().picture.pixels().size();
+            bytes_ -= Bytes(entries_.back().picture);
             entries_.pop_back();
         }
     }
@@ -148,10 +156,22 @@ Texture Picture::FromShapes(std::span<const Shape> shapes, Bounds area, float pi
     int w = std::max(1, int(std::ceil(size.x * pixelsPerUnit)));
     int h = std::max(1, int(std::ceil(size.y * pixelsPerUnit)));
     if (Texture kept = Memo().Find(shapes, area, w, h); !kept.empty()) return kept;
-    Picture p(w, h);
-    if (!p.ok()) return {};
-    p.DrawShapes(shapes, area);
-    Texture t = p.ToTexture();
+    Texture t;
+    if (w <= kDeferredSide && h <= kDeferredSide) {
+        // Painted when first read: a garage's car pictures cost nothing until the garage is shown.
+        t = Texture::Deferred(w, h, [art = std::vector<Shape>(shapes.begin(), shapes.end()), area, w, h] {
+            Picture p(w, h);
+            if (!p.ok()) return std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 0);  // clear; the failure is logged
+            p.DrawShapes(art, area);
+            return p.Pixels();
+        });
+    } else {
+        // Too large to promise: drawn now, so that a failure gives no picture at all.
+        Picture p(w, h);
+        if (!p.ok()) return {};
+        p.DrawShapes(shapes, area);
+        t = p.ToTexture();
+    }
     if (!t.empty()) Memo().Keep(shapes, area, t);
     return t;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/render/Affine2.h"
 #include "engine/render/Graphics.h"
@@ -38,10 +39,12 @@ public:
     // One-call forms.
     static Texture Draw(int width, int height, const std::function<void(Graphics&)>& paint);
     // The same shapes in the same area at the same size give the picture drawn last time, its
-    // pixels shared (a few dozen recent ones are kept).
+    // pixels shared (a few dozen recent ones are kept). The pixels are painted when first read.
     static Texture FromShapes(std::span<const Shape> shapes, Bounds area, float pixelsPerUnit);
 
 private:
+    std::vector<uint8_t> Pixels();  // what ToTexture holds: straight RGBA rows
+
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

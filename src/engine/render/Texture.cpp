@@ -56,6 +56,40 @@ Texture Texture::FromRgba(int width, int height, std::vector<uint8_t>&& rgba) {
     return t;
 }
 
+Texture Texture::Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    if (width <= 0 || height <= 0 || !paint) {
+        Log::Warning("deferred texture of ", width, "x", height, (paint ? "" : " with no painter"), " is left empty");
+        return {};
+    }
+    Texture t;
+    t.image_ = std::make_shared<Image>();
+    t.image_->width = width;
+    t.image_->height = height;
+    t.image_->id = NextId();
+    t.image_->paint = std::move(paint);
+    t.image_->ready.store(false, std::memory_order_release);
+    return t;
+}
+
+std::shared_ptr<const Texture::Image> Texture::image() const {
+    if (image_ && !image_->ready.load(std::memory_order_acquire)) {
+        Image& i = *image_;
+        std::call_once(i.painting, [&i] {
+            std::vector<uint8_t> rgba = i.paint();
+            const size_t bytes = size_t(i.width) * size_t(i.height) * 4;
+            if (rgba.size() != bytes) {
+                Log::Warning("a deferred ", i.width, "x", i.height, " picture was painted with ", rgba.size(),
+                             " bytes instead of ", bytes, "; it stays clear");
+                rgba.assign(bytes, 0);
+            }
+            i.rgba = std::move(rgba);
+            i.paint = nullptr;
+            i.ready.store(true, std::memory_order_release);
+        });
+    }
+    return image_;
+}
+
 Texture Texture::FromRgba(int width, int height, std::span<const uint8_t> rgba) {
     return FromRgba(width, height, std::vector<uint8_t>(rgba.begin(), rgba.end()));
 }
@@ -98,12 +132,12 @@ Texture Texture::Solid(int width, int height, Color c) {
 
 std::span<const uint8_t> Texture::pixels() const {
     if (!image_) return {};
-    return image_->rgba;
+    return image()->rgba;
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (!image_ || x < 0 || y < 0 || x >= image_->width || y >= image_->height) return Color::Clear();
-    const uint8_t* p = image_->rgba.data() + (size_t(y) * image_->width + x) * 4;
+    const uint8_t* p = image()->rgba.data() + (size_t(y) * image_->width + x) * 4;
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
@@ -116,7 +150,7 @@ bool Texture::SavePng(const std::string& path) const {
         Log::Warning("cannot save an empty picture to ", path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image_->rgba.data()), image_->width,
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image()->rgba.data()), image_->width,
                                                         image_->height, 32, image_->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::Warning("cannot save picture ", path, ": ", SDL_GetError());

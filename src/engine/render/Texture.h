@@ -2,8 +2,11 @@
 // Each painter uploads it to its own renderer on first use, so copies never share SDL handles.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +28,10 @@ public:
     static Texture FromFile(const std::string& path);
     // A single-colour texture (placeholders, tinted quads).
     static Texture Solid(int width, int height, Color color);
+    // A texture of a known size whose pixels `paint` makes when they are first read (drawn,
+    // sampled or saved), once; art that is never shown costs nothing. `paint` returns
+    // width*height*4 bytes; anything else leaves the picture clear, with a log line.
+    static Texture Deferred(int width, int height, std::function<std::vector<uint8_t>()> paint);
 
     bool empty() const { return !image_; }
     int width() const { return image_ ? image_->width : 0; }
@@ -43,11 +50,17 @@ public:
 
     struct Image {
         int width = 0, height = 0;
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> rgba;  // read through Texture::image(), which paints a deferred one first
         uint64_t id = 0;
         bool smooth = true;
+        std::function<std::vector<uint8_t>()> paint;  // a deferred picture's painter, until it has run
+        std::once_flag painting;
+        std::atomic<bool> ready{true};  // false while a deferred picture's pixels are not made
     };
-    std::shared_ptr<const Image> image() const { return image_; }
+    // The pixels, painted first if they were deferred.
+    std::shared_ptr<const Image> image() const;
+    // Whether the pixels exist yet (false for a deferred picture nothing has read).
+    bool painted() const { return image_ && image_->ready.load(std::memory_order_acquire); }
 
 private:
     std::shared_ptr<Image> image_;

@@ -82,13 +82,17 @@ engine::Texture DrawIcon(Glyph glyph, bool on) {
     });
 }
 
-// Six fixed pictures, drawn once a process and shared by every switch of every screen.
+// Six fixed pictures shared by every switch of every screen, each painted when first shown.
 engine::Texture Icon(Glyph glyph, bool on) {
     static std::mutex mutex;
     static engine::Texture kept[3][2];
     std::lock_guard lock(mutex);
     engine::Texture& t = kept[int(glyph)][on ? 1 : 0];
-    if (t.empty()) t = DrawIcon(glyph, on);
+    if (t.empty())
+        t = engine::Texture::Deferred(kIconPx, kIconPx, [glyph, on] {
+            const engine::Texture drawn = DrawIcon(glyph, on);
+            return std::vector<uint8_t>(drawn.pixels().begin(), drawn.pixels().end());
+        });
     return t;
 }
 

@@ -77,7 +77,11 @@ TEST(PictureFromShapes, IsReusedOnlyForTheSameArtInTheSameAreaAtTheSameSize) {
     const Bounds area({0, 0}, {1.5f, 1.5f});
     const Texture first = Picture::FromShapes(art, area, 20);
     ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.width(), 60);
+    EXPECT_FALSE(first.painted()) << "painted before anything read it";
     EXPECT_EQ(Picture::FromShapes(art, area, 20).id(), first.id());
+    EXPECT_TRUE(Near(first.GetPixel(30, 30), kRed, 0.05f));
+    EXPECT_TRUE(first.painted());
 
     struct Change {
         const char* what;
@@ -111,6 +115,33 @@ TEST(PictureFromShapes, IsReusedOnlyForTheSameArtInTheSameAreaAtTheSameSize) {
     const Texture again = Picture::FromShapes(art, area, 20);
     EXPECT_NE(again.id(), first.id());
     EXPECT_TRUE(std::equal(again.pixels().begin(), again.pixels().end(), first.pixels().begin(), first.pixels().end()));
+}
+
+}  // namespace
+
+namespace {
+
+// A deferred texture is painted once, when its pixels are first read through any copy, and a
+// painter that gets the size wrong leaves a clear picture of the promised size.
+TEST(DeferredTexture, IsPaintedOnceOnFirstReadAndAWrongSizeLeavesItClear) {
+    int paints = 0;
+    const Texture t = Texture::Deferred(2, 1, [&paints] {
+        ++paints;
+        return std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};
+    });
+    const Texture copy = t;
+    EXPECT_EQ(copy.width(), 2);
+    EXPECT_EQ(copy.height(), 1);
+    EXPECT_EQ(paints, 0);
+    EXPECT_TRUE(Near(copy.GetPixel(1, 0), Color(0, 0, 1, 1)));
+    EXPECT_EQ(t.pixels().size(), 8u);
+    EXPECT_TRUE(Near(t.GetPixel(0, 0), Color(1, 0, 0, 1)));
+    EXPECT_EQ(paints, 1);
+
+    const Texture wrong = Texture::Deferred(3, 2, [] { return std::vector<uint8_t>(5, 255); });
+    EXPECT_EQ(wrong.pixels().size(), 24u);
+    EXPECT_TRUE(Near(wrong.GetPixel(2, 1), Color::Clear()));
+    EXPECT_TRUE(Texture::Deferred(0, 4, [] { return std::vector<uint8_t>{}; }).empty());
 }
 
 }  // namespace
