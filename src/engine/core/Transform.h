@@ -59,11 +59,28 @@ public:
 private:
     static void CountChange();
 
+    // cos and sin of a rotation, kept with the bits of the rotation (degrees) they were computed
+    // for: a rotation that differs in any bit, a -0 against a 0 among them, is computed afresh.
+    // Nothing has to invalidate it, the key is the input itself.
+    struct Turn {
+        uint32_t degreeBits = 0;  // +0 degrees
+        float c = 1, s = 0;
+    };
+    static const Turn& Fresh(Turn& turn, float degrees);
+    // v turned by degrees as Vec2::Rotated turns it, to the bit, through the given cache.
+    static Vec2 Turned(Turn& turn, Vec2 v, float degrees);
+    // v turned back by degrees, as v.Rotated(-degrees) gives it: the cos of -r is the cos of r
+    // and its sin is the sin of r negated, to the bit, for every float the library is given.
+    static Vec2 Unturned(Turn& turn, Vec2 v, float degrees);
+    float WorldZ() const;
+
     GameObject* owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     mutable bool watched_ = false;
+    mutable Turn localTurn_;  // of localRotation_
+    mutable Turn worldTurn_;  // of rotation() under a parent, for TransformDirection
 };
 
 }  // namespace engine

@@ -1,0 +1,93 @@
+// World poses through parent chains match the plain formulas (Vec2::Rotated at every level) to
+// the bit, however the chain's rotations, scales and parents change between reads: the turns a
+// transform keeps from its last read must never outlive the rotation they belong to.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+// The pose formulas with no cache: each level turns by its rotation, computed afresh.
+Vec2 RefPoint(const Transform& t, Vec2 l) {
+    Vec2 v = Vec2{l.x * t.localScale().x, l.y * t.localScale().y}.Rotated(t.localRotation()) + t.localPosition().xy();
+    return t.parent() ? RefPoint(*t.parent(), v) : v;
+}
+Vec2 RefInverse(const Transform& t, Vec2 w) {
+    Vec2 in = t.parent() ? RefInverse(*t.parent(), w) : w;
+    Vec2 v = (in - t.localPosition().xy()).Rotated(-t.localRotation());
+    Vec2 s = t.localScale();
+    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0};
+}
+Vec3 RefPosition(const Transform& t) {
+    if (!t.parent()) return t.localPosition();
+    Vec2 w = RefPoint(*t.parent(), t.localPosition().xy());
+    return {w.x, w.y, RefPosition(*t.parent()).z + t.localPosition().z};
+}
+
+void ExpectBits(Vec2 got, Vec2 want, const char* what) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.x), std::bit_cast<uint32_t>(want.x)) << what;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(want.y)) << what;
+}
+
+void ExpectLikeFormulas(const Transform& t, const std::string& step) {
+    SCOPED_TRACE(step);
+    const Vec3 p = t.position(), rp = RefPosition(t);
+    ExpectBits(p.xy(), rp.xy(), "position");
+    EXPECT_EQ(std::bit_cast<uint32_t>(p.z), std::bit_cast<uint32_t>(rp.z)) << "position z";
+    const Vec2 probe{0.37f, -1.9f};
+    ExpectBits(t.TransformPoint(probe), RefPoint(t, probe), "TransformPoint");
+    ExpectBits(t.InverseTransformPoint({12.5f, -3.25f}), RefInverse(t, {12.5f, -3.25f}), "InverseTransformPoint");
+    ExpectBits(t.TransformDirection(probe), probe.Rotated(t.rotation()), "TransformDirection");
+}
+
+TEST(Transform, PosesFollowEveryChangeOfTheChainToTheBit) {
+    GameObject root("root");
+    GameObject* mid = root.CreateChild("mid");
+    GameObject* leaf = mid->CreateChild("leaf");
+    GameObject other("other");
+    Transform& r = root.transform;
+    Transform& m = mid->transform;
+    Transform& l = leaf->transform;
+    r.SetLocalPosition({3, 4, 1});
+    m.SetLocalPosition({1.5f, -2, 0.25f});
+    l.SetLocalPosition({0.5f, 0.75f, -0.5f});
+    other.transform.SetLocalPosition({-7, 2, 3});
+    other.transform.SetLocalRotation(200);
+
+    // Each step changes one thing, and every read after it must show the change: a turn kept
+    // from before the step would give the old pose.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"at rest", [] {}},
+        {"leaf rotated", [&] { l.SetLocalRotation(33.3f); }},
+        {"parent rotated", [&] { m.SetLocalRotation(71); }},
+        {"root rotated", [&] { r.SetLocalRotation(359.9f); }},
+        {"root rotated by a little", [&] { r.SetLocalRotation(359.90002f); }},
+        {"parent rotated to -0", [&] { m.SetLocalRotation(-0.f); }},
+        {"parent rotated to +0", [&] { m.SetLocalRotation(0.f); }},
+        {"parent rotated past a turn", [&] { m.Rotate(400); }},
+        {"parent scaled", [&] { m.SetLocalScale({2, -0.5f}); }},
+        {"parent scaled to nothing on x", [&] { m.SetLocalScale({0, 1}); }},
+        {"root moved", [&] { r.SetLocalPosition({-1, 8, 2}); }},
+        {"leaf reparented, world pose kept", [&] { leaf->SetParent(&other); }},
+        {"new parent rotated", [&] { other.transform.SetLocalRotation(12); }},
+        {"leaf copies the old parent's local pose", [&] { l.CopyLocalFrom(m); }},
+        {"leaf moved under the root, local pose kept", [&] { leaf->SetParent(&root, false); }},
+        {"world rotation set", [&] { l.SetRotation(90); }},
+        {"world position set", [&] { l.SetPosition({5, 5, 5}); }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        ExpectLikeFormulas(l, name);
+        ExpectLikeFormulas(m, name);
+        ExpectLikeFormulas(r, name);
+    }
+}
+
+}  // namespace
