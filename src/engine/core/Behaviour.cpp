@@ -22,7 +22,6 @@ void Behaviour::StopAllRoutines() {
     if (auto* app = Application::Current()) app->routines().StopAll(this);
 }
 
-bool Behaviour::Dying() const { return gameObject().destroyPending(); }
 
 void Behaviour::EngineStart() {
     if (auto* app = Application::Current()) app->behaviours().Add(this);

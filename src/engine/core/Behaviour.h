@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -47,7 +48,8 @@ private:
     virtual void FixedUpdate() { MarkIdle(kIdleFixedUpdate); }
     virtual void LateUpdate() { MarkIdle(kIdleLateUpdate); }
 
-    bool Dying() const;
+    // Inline: the phases ask it of every behaviour they run.
+    bool Dying() const { return gameObject().destroyPending(); }
 
     static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
     void MarkIdle(uint8_t phase) {

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform; }
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -26,7 +26,8 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     bool attached() const { return owner_ != nullptr; }  // has an object (gameObject() may be used)
-    Transform& transform() const;
+    // Defined inline with GameObject (engine/core/GameObject.h), whose member it is.
+    inline Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled, on an object that is active in its hierarchy and part of a loaded scene.

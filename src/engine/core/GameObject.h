@@ -127,4 +127,6 @@ private:
     bool destroyPending_ = false;
 };
 
+inline Transform& Component::transform() const { return owner_->transform; }
+
 }  // namespace engine
