@@ -68,14 +68,22 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop(bool clear) {
-    if (clear) particles_.clear();
+    if (clear) Forget();
     if (state_ == State::Stopped) return;
-    state_ = particles_.empty() ? State::Stopped : State::Stopping;
+    state_ = alive_ == 0 ? State::Stopped : State::Stopping;
 }
 
 void ParticleSystem::Clear() {
-    particles_.clear();
+    Forget();
     if (state_ == State::Stopping) state_ = State::Stopped;
+}
+
+void ParticleSystem::Forget() {
+    particles_.clear();
+    movedTo_.clear();
+    steps_.clear();
+    stepsFrom_ = frame_ + 1;
+    alive_ = 0;
 }
 
 void ParticleSystem::Emit(int count) {
@@ -84,7 +92,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
-    if (int(particles_.size()) >= std::max(0, maxParticles)) return;
+    if (alive_ >= std::max(0, maxParticles)) return;
     Particle p;
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{}) dir = {0, 1};
@@ -109,6 +117,8 @@ void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
     }
     p.age = 0;
     particles_.push_back(p);
+    movedTo_.push_back(frame_);  // its motion includes this frame (the pre-age below)
+    ++alive_;
     // Particles born earlier in the frame have already moved a little.
     if (preAge > 0) {
         Particle& q = particles_.back();
@@ -119,7 +129,7 @@ void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
 
 void ParticleSystem::Simulate(float dt) {
     // Stopped with nothing left alive (an effect waiting for its Play): nothing moves or starts.
-    if (dt <= 0 || (state_ == State::Stopped && particles_.empty())) return;
+    if (dt <= 0 || (state_ == State::Stopped && alive_ == 0)) return;
     // Gravity is in world axes; a local simulation takes it into the object's axes.
     Vec2 g = gravity;
     if (simulationSpace == SimulationSpace::Local && (g.x != 0 || g.y != 0)) {
@@ -128,14 +138,35 @@ void ParticleSystem::Simulate(float dt) {
         g = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0};
     }
     float keep = std::max(0.f, 1.f - drag * dt);
-    for (auto& p : particles_) {
-        p.velocity = (p.velocity + g * dt) * keep;
-        p.position += p.velocity * dt;
-        p.age += dt;
+    ++frame_;
+    if (alive_ == 0) {
+        Forget();
+    } else {
+        steps_.push_back({dt, g, keep});
+        int alive = 0;
+        for (Particle& p : particles_) {
+            if (p.lifetime < 0) continue;  // gone
+            p.age += dt;
+            if (p.age >= p.lifetime) p.lifetime = -1;
+            else ++alive;
+        }
+        alive_ = alive;
+        if (alive_ == 0) {
+            Forget();
+        } else {
+            // The dead are dropped a few at a time; they are passed over until then.
+            if (particles_.size() >= size_t(alive_) + 8) DropDead();
+            // Frames every living particle has been through are let go, a few at a time: the
+            // first of the living (born first) owes the most.
+            size_t first = 0;
+            while (particles_[first].lifetime < 0) ++first;
+            const uint64_t done = movedTo_[first] + 1 - stepsFrom_;
+            if (done >= 32) {
+                steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(done));
+                stepsFrom_ += done;
+            }
+        }
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
 
     if (state_ == State::Playing) {
         float emitTime = dt;
@@ -154,12 +185,42 @@ void ParticleSystem::Simulate(float dt) {
         }
         lastEmitter_ = now;
     }
-    if (state_ == State::Stopping && particles_.empty()) state_ = State::Stopped;
+    if (state_ == State::Stopping && alive_ == 0) state_ = State::Stopped;
+}
+
+void ParticleSystem::DropDead() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (particles_[i].lifetime < 0) continue;
+        particles_[kept] = particles_[i];
+        movedTo_[kept] = movedTo_[i];
+        ++kept;
+    }
+    particles_.resize(kept);
+    movedTo_.resize(kept);
+}
+
+void ParticleSystem::Settle() const {
+    if (particles_.size() != size_t(alive_)) DropDead();
+    if (steps_.empty()) return;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        // Each missed frame as Simulate would have moved it then.
+        for (uint64_t f = movedTo_[i] + 1; f <= frame_; ++f) {
+            const Step& s = steps_[size_t(f - stepsFrom_)];
+            p.velocity = (p.velocity + s.gravity * s.dt) * s.keep;
+            p.position += p.velocity * s.dt;
+        }
+        movedTo_[i] = frame_;
+    }
+    steps_.clear();
+    stepsFrom_ = frame_ + 1;
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::Draw(Graphics& g, const Camera& camera) {
+    Settle();
     if (particles_.empty()) return;
     Affine2 m = simulationSpace == SimulationSpace::World ? camera.WorldToScreenMatrix()
                                                           : LocalToScreen(transform(), camera);
@@ -183,6 +244,7 @@ void ParticleSystem::Draw(Graphics& g, const Camera& camera) {
 }
 
 bool ParticleSystem::GetBounds(Bounds& out) const {
+    Settle();
     Affine2 m = simulationSpace == SimulationSpace::World ? Affine2{} : LocalToWorld(transform());
     if (particles_.empty()) {
         out = {m.Apply({0, 0}), {0, 0}};

@@ -88,8 +88,11 @@ public:
     bool isPlaying() const { return state_ != State::Stopped; }
     bool isEmitting() const { return state_ == State::Playing; }
     bool isStopped() const { return state_ == State::Stopped; }
-    int particleCount() const { return int(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    int particleCount() const { return alive_; }
+    const std::vector<Particle>& particles() const {
+        Settle();
+        return particles_;
+    }
 
     void Awake() override;
     void Update() override;
@@ -104,8 +107,28 @@ private:
     void Spawn(Vec2 emitterFrom, Vec2 emitterTo, float fraction, float preAge);
     Vec2 EmitterPosition() const;
 
+    // Particles are aged every frame, and those whose life is over let go (the count, the
+    // playing state and emission depend on that), but they are moved only when someone reads
+    // their positions (particles(), Draw, GetBounds): each is then taken through the frames it
+    // missed with the same arithmetic in the same order, so what is seen is what moving them
+    // every frame would have shown. Nothing is kept for a frame no living particle missed.
+    struct Step {
+        float dt;
+        Vec2 gravity;  // in the simulation space
+        float keep;    // of the speed, after drag
+    };
+    void Settle() const;   // moves the living through their missed frames, drops the dead
+    void DropDead() const; // drops the dead, leaving the motion owed
+    void Forget();         // no particles at all
+
     State state_ = State::Stopped;
-    std::vector<Particle> particles_;
+    // The living and the dead not yet dropped (lifetime < 0), in the order they were born.
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<uint64_t> movedTo_;  // by particle: the last frame its motion includes
+    mutable std::vector<Step> steps_;        // frames stepsFrom_, stepsFrom_ + 1, ... up to frame_
+    mutable uint64_t stepsFrom_ = 1;
+    uint64_t frame_ = 0;  // frames simulated
+    int alive_ = 0;
     uint32_t rng_ = 1;
     float emitAccumulator_ = 0;
     float playTime_ = 0;

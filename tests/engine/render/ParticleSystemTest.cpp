@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -151,4 +153,53 @@ TEST_F(ParticleFixture, ParticlesAreDrawnInTheirColour) {
     p.Stop(true);
     Frame();
     EXPECT_TRUE(Near(PixelAtWorld({0, 0}), Color::Black()));
+}
+
+// Particles are moved when someone looks: one looked at every frame and one looked at only now
+// and then must show the same particles, to the bit, through gravity turned into a spinning
+// object's axes, drag, uneven frames, emission stopped and started, and a burst.
+TEST_F(ParticleFixture, ParticlesReadNowAndThenAreThoseReadEveryFrame) {
+    auto make = [&] {
+        ParticleSystem& p = Make();
+        p.seed = 5;
+        p.emissionRate = 45;
+        p.startLifetime = FloatRange(0.2f, 0.9f);
+        p.startSpeed = FloatRange(1, 3);
+        p.gravity = {0.5f, -9.81f};
+        p.drag = 0.3f;
+        p.radius = 0.25f;
+        p.Stop(true);
+        p.Play();
+        return &p;
+    };
+    ParticleSystem* watched = make();
+    ParticleSystem* late = make();
+    auto bits = [](const std::vector<ParticleSystem::Particle>& ps) {
+        std::vector<uint32_t> out;
+        for (auto& q : ps)
+            for (float f : {q.position.x, q.position.y, q.velocity.x, q.velocity.y, q.age, q.lifetime, q.size})
+                out.push_back(std::bit_cast<uint32_t>(f));
+        return out;
+    };
+    int compared = 0;
+    for (int frame = 0; frame < 260; ++frame) {
+        const float dt = frame % 3 == 0 ? 1.f / 30.f : 1.f / 75.f;
+        for (ParticleSystem* p : {watched, late}) {
+            p->transform().SetLocalRotation(float(frame) * 7.5f);  // the local gravity turns with it
+            if (frame == 60) p->Stop();
+            if (frame == 75) p->Play();
+            if (frame == 130) p->Emit(12);
+            if (frame == 200) p->Stop();
+            p->Simulate(dt);
+        }
+        watched->particles();  // read: moved every frame
+        ASSERT_EQ(watched->particleCount(), late->particleCount()) << frame;
+        ASSERT_EQ(watched->isPlaying(), late->isPlaying()) << frame;
+        if (frame % 17 == 0 || frame == 61 || frame == 131) {
+            ASSERT_EQ(bits(late->particles()), bits(watched->particles())) << "frame " << frame;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
+    EXPECT_TRUE(late->isStopped()) << "the last particles died after the final Stop";
 }
