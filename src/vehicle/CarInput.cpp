@@ -130,9 +130,10 @@ void CarInput::Update() {
     }
     if (!gc->isGameRunning()) return;
 
+    CarBoost* nitro = carBoost.get();
     if (bot) {
         cc->direction = 1;
-        if (carBoost) carBoost->boostEnable = cc->boost;
+        if (nitro) nitro->boostEnable = cc->boost;
         return;
     }
 
@@ -172,7 +173,7 @@ void CarInput::Update() {
     else if (rightBtn) cc->rotation = -tilt();
     else cc->rotation = 0;
 
-    if (carBoost) carBoost->boostEnable = nitroBtn;
+    if (nitro) nitro->boostEnable = nitroBtn;
 }
 
 template <class V>

@@ -13,13 +13,14 @@ void CarStabilizeRotation::Start() {
 
 void CarStabilizeRotation::Update() {
     CarController* cc = carController.get();
+    engine::Rigidbody2D* body = cc ? cc->car_body.get() : nullptr;
     GameState* gc = GameState::Current();
-    if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
+    if (!body || !gc || !gc->isGameRunning()) return;
     if (!cc->playerisInAir || cc->playerIsGrounded) return;
-    const float raw = cc->car_body->rotation();
+    const float raw = body->rotation();
     rotationOnZ = engine::WrapAngle180(raw);
     // Removes the step-length fraction of the tilt each frame (2 % at a 0.02 s step).
-    cc->car_body->MoveRotation(raw + -rotationOnZ * engine::Time::fixedDeltaTime());
+    body->MoveRotation(raw + -rotationOnZ * engine::Time::fixedDeltaTime());
 }
 
 template <class V>
