@@ -231,8 +231,12 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::PrepareStep(long frame) {
     RetryJoints(true);  // by now a joint without its bodies is worth a line in the log
     for (WheelJoint2D* j : joints_) j->UpdateSpring();
+    // A body whose chain of objects is as its watch remembers it has the depth it had then (the
+    // chain is the object and its parents); only a moved one is walked, and follows its object.
     for (Rigidbody2D* rb : bodies_) {
-        int d = Depth(rb->gameObject());
+        const bool moved = !rb->live_.body || rb->live_.watch.Changed(rb->gameObject());
+        rb->live_.moved = moved;
+        const int d = moved ? Depth(rb->gameObject()) : rb->live_.watch.depth();
         if (d != rb->live_.depth) {
             rb->live_.depth = d;
             orderDirty_ = true;
@@ -244,7 +248,7 @@ void PhysicsWorld::PrepareStep(long frame) {
         orderDirty_ = false;
     }
     for (Rigidbody2D* rb : bodies_) {
-        rb->SyncFromTransform();
+        if (rb->live_.moved) rb->SyncFromTransform();
         rb->BeginStep(frame);
     }
     if (collidersDirty_ || Transform::WatchedChanges() != watchedChangesSeen_) {
@@ -293,7 +297,21 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
 
     Rigidbody2D* carrier = self->attachedRigidbody();
     if (carrier && &carrier->gameObject() == &selfObject) carrier = nullptr;
-    std::vector<Ref<Component>> targets;
+    // The receivers are listed in a list kept for the next delivery (one that a callback would
+    // start meanwhile gets a list of its own), emptied when this one is done.
+    const bool outer = !delivering_;
+    std::vector<Ref<Component>> own;
+    std::vector<Ref<Component>>& targets = outer ? receivers_ : own;
+    struct Done {
+        std::vector<Ref<Component>>& list;
+        bool outer;
+        bool& delivering;
+        ~Done() {
+            list.clear();
+            if (outer) delivering = false;
+        }
+    } done{targets, outer, delivering_};
+    delivering_ = true;
     targets.reserve(selfObject.components().size() + (carrier ? carrier->gameObject().components().size() : 0));
     for (auto& c : selfObject.components()) targets.emplace_back(c.get());
     if (carrier)

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Collider2D;
+class Component;
 class Rigidbody2D;
 class WheelJoint2D;
 
@@ -110,6 +111,8 @@ private:
     std::vector<WheelJoint2D*> joints_;
     std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with
     std::vector<ContactTracker::Event> events_;
+    std::vector<Ref<Component>> receivers_;  // of the callback being delivered
+    bool delivering_ = false;
     int substeps_ = 2;
     int velocityIterations_ = 8;
     int positionIterations_ = 3;

@@ -220,7 +220,8 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
     };
 
     // The moving shapes, unless none is on the mask (as none is under a car's ray to the ground).
-    if (MovingOnMask(layerMask)) {
+    auto moving = [&] {
+        if (!MovingOnMask(layerMask)) return;
         for (const Moving& m : moving_) {
             if (!m.fixture->GetBody()->IsEnabled()) continue;
             // The box first: Box2D has just moved it, while the layer lies with the object, elsewhere.
@@ -230,65 +231,74 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
                 if (onMask < 0) onMask = OnMask(m.layer, layerMask);
                 if (onMask) test(m.fixture, i);
             }
-            if (done) return true;
+            if (done) return;
         }
-    }
+    };
 
-    if (items_.empty()) return true;
-    const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
-    const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
-    if (c1 - c0 < kShortRayColumns) {
-        // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
-        for (int c = c0; c <= c1 && !done; ++c)
-            for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !done; ++e) {
-                const Item& item = items_[size_t(columnItems_[size_t(e)])];
-                if (c > c0 && item.column < c) continue;
-                if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
-                    test(item.fixture, item.child);
-            }
-        return true;
-    }
-
-    int at = StartNode(bounds);
-    if (at < 0) return true;
-    float enter = ray.Enter(nodes_[size_t(at)].box, 1);
-    if (enter < 0) return true;
-    // The halving build keeps the depth under log2 of the item count: this holds any tree.
-    Visit later[64];
-    int waiting = 0;
-    while (!done) {
-        const Node& node = nodes_[size_t(at)];
-        if (enter <= input.maxFraction) {  // else a hit found since lies nearer than this box
-            if (node.count == 0) {
-                // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
-                const int a = at + 1, b = node.first;
-                const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
-                const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
-                if (ta >= 0 && tb >= 0) {
-                    const bool aFirst = ta <= tb;
-                    later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
-                    at = aFirst ? a : b;
-                    enter = aFirst ? ta : tb;
-                    continue;
-                }
-                if (ta >= 0 || tb >= 0) {
-                    at = ta >= 0 ? a : b;
-                    enter = ta >= 0 ? ta : tb;
-                    continue;
-                }
-            } else {
-                for (int i = node.first; i < node.first + node.count && !done; ++i) {
-                    const Item& item = items_[size_t(i)];
+    // The shapes of the tree.
+    auto settled = [&] {
+        if (items_.empty()) return;
+        const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
+        const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
+        if (c1 - c0 < kShortRayColumns) {
+            // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
+            for (int c = c0; c <= c1 && !done; ++c)
+                for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !done; ++e) {
+                    const Item& item = items_[size_t(columnItems_[size_t(e)])];
+                    if (c > c0 && item.column < c) continue;
                     if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
                         test(item.fixture, item.child);
                 }
-            }
+            return;
         }
-        if (waiting == 0) break;
-        --waiting;
-        at = later[waiting].node;
-        enter = later[waiting].enter;
-    }
+
+        int at = StartNode(bounds);
+        if (at < 0) return;
+        float enter = ray.Enter(nodes_[size_t(at)].box, 1);
+        if (enter < 0) return;
+        // The halving build keeps the depth under log2 of the item count: this holds any tree.
+        Visit later[64];
+        int waiting = 0;
+        while (!done) {
+            const Node& node = nodes_[size_t(at)];
+            if (enter <= input.maxFraction) {  // else a hit found since lies nearer than this box
+                if (node.count == 0) {
+                    // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
+                    const int a = at + 1, b = node.first;
+                    const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
+                    const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
+                    if (ta >= 0 && tb >= 0) {
+                        const bool aFirst = ta <= tb;
+                        later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
+                        at = aFirst ? a : b;
+                        enter = aFirst ? ta : tb;
+                        continue;
+                    }
+                    if (ta >= 0 || tb >= 0) {
+                        at = ta >= 0 ? a : b;
+                        enter = ta >= 0 ? ta : tb;
+                        continue;
+                    }
+                } else {
+                    for (int i = node.first; i < node.first + node.count && !done; ++i) {
+                        const Item& item = items_[size_t(i)];
+                        if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
+                            test(item.fixture, item.child);
+                    }
+                }
+            }
+            if (waiting == 0) break;
+            --waiting;
+            at = later[waiting].node;
+            enter = later[waiting].enter;
+        }
+    };
+
+    // For the closest hit the moving shapes come first, and what they hit clips the tree's
+    // tests; for any hit the tree does, and the moving shapes are read only if it has none.
+    if (!anyHit) moving();
+    if (!done) settled();
+    if (anyHit && !done) moving();
     return true;
 }
 

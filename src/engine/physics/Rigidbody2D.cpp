@@ -409,7 +409,6 @@ void Rigidbody2D::SyncFromTransform() {
     b2Body* b = live_.body;
     if (!b) return;
     GameObject& go = gameObject();
-    if (!live_.watch.Changed(go)) return;
     Vec2 p = transform().position().xy();
     float r = transform().rotation();
     live_.watch.Capture(go);

@@ -111,6 +111,7 @@ private:
         bool releasing = false;
         uint64_t massVersion = 0;
         int depth = 0;  // parents above the object, for writing parents before children
+        bool moved = false;  // this step: game code moved the object or a parent
         // Continuous forces: this step's (from FixedUpdate), the next frame's, the current frame's.
         Vec2 stepForce{};
         float stepTorque = 0;
@@ -128,7 +129,8 @@ private:
     void AdoptColliders();
     void AddContinuous(Vec2 force, float torque);
     bool WorldReady(const char* what) const;
-    // Called by PhysicsWorld around one physics step.
+    // Called by PhysicsWorld around one physics step. SyncFromTransform: for a body whose watch
+    // says game code moved its object (or a parent).
     void SyncFromTransform();
     void BeginStep(long frame);
     // Whether BeforeSubstep has anything to do in this step's substeps.

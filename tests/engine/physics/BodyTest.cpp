@@ -30,6 +30,37 @@ struct BodyTest : PhysicsFixture {
     }
 };
 
+// A body moved under another moving body is written after it (its pose is taken from the
+// parent's new one), also when game code teleports it after the move.
+struct Reparent {
+    const char* name;
+    bool teleportAfter;
+};
+
+class BodyUnderBody : public BodyTest, public ::testing::WithParamInterface<Reparent> {};
+
+TEST_P(BodyUnderBody, IsWrittenAfterItsNewParent) {
+    Rigidbody2D* child = Box("Child");  // registered first, so written first while both are roots
+    Rigidbody2D* parent = Box("Parent");
+    child->SetPosition({0, 5});
+    parent->SetVelocity({3, -4});
+    child->SetVelocity({-2, 1});
+    Frames(3);
+    child->gameObject().SetParent(&parent->gameObject());
+    if (GetParam().teleportAfter) child->SetPosition({0.5f, 5.5f});
+    for (int i = 0; i < 5; ++i) {
+        Frames(1);
+        const Vec2 object = child->transform().position().xy();
+        const b2Vec2 body = child->body()->GetPosition();
+        EXPECT_NEAR(object.x, body.x, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(object.y, body.y, 1e-4f) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, BodyUnderBody,
+                         ::testing::Values(Reparent{"Reparented", false}, Reparent{"ReparentedThenTeleported", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SpinCase {
     float degreesPerSecond;
     float after1s;

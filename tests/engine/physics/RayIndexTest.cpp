@@ -61,7 +61,8 @@ protected:
         return s;
     }
 
-    // Box2D's answer: the closest non-sensor fixture on the mask.
+    // Box2D's answer: the closest non-sensor fixture on the mask (a layer outside 0..31 counts
+    // as the default layer).
     struct Reference : b2RayCastCallback {
         uint32_t mask;
         b2Fixture* fixture = nullptr;
@@ -69,7 +70,8 @@ protected:
         b2Vec2 point{0, 0}, normal{0, 0};
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
             auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-            if (f->IsSensor() || !c || !(mask & Layers::Bit(c->gameObject().layer))) return -1;
+            const int layer = c ? c->gameObject().layer : 0;
+            if (f->IsSensor() || !c || !(mask & Layers::Bit(layer >= 0 && layer < 32 ? layer : 0))) return -1;
             fixture = f;
             fraction = fr;
             point = p;
@@ -153,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"LayerChanged", [](Scenery& s, Scene&) { s.rock->layer = layer::Car; }, false},
         // Rays on the ground layer skip the moving shapes while none of them is on it.
         Change{"MovingBodyLayerChanged", [](Scenery& s, Scene&) { s.crate->gameObject().layer = layer::Ground; }, false},
+        Change{"LayersOutsideTheRange",
+               [](Scenery& s, Scene&) {
+                   s.crate->gameObject().layer = 40;
+                   s.rock->layer = -3;
+               },
+               false},
         Change{"ColliderAdded",
                [](Scenery&, Scene& scene) {
                    GameObject* post = scene.CreateObject("Post");
