@@ -97,7 +97,7 @@ void Application::Frame() {
     time_.deltaTime = scaled;
     time_.time += scaled;
 
-    for (auto& m : modules_) m->BeginFrame();
+    for (auto& m : modules_) m->RunBeginFrame();
 
     scenes_.Advance(time_.frameCount);
     assets_.Advance();
@@ -120,18 +120,18 @@ void Application::Frame() {
     routines_.ResumeFrame();
     FlushDestroys();
 
-    for (auto& m : modules_) m->AfterRoutines();
+    for (auto& m : modules_) m->RunAfterRoutines();
     FlushDestroys();
 
     behaviours_.ForEach(BehaviourRegistry::kLateUpdate, [](Behaviour& b) { b.RunLateUpdate(); });
     FlushDestroys();
 
     if (renderEnabled)
-        for (auto& m : modules_) m->Render();
+        for (auto& m : modules_) m->RunRender();
 
     routines_.ResumeEndOfFrame();
     FlushDestroys();
-    for (auto& m : modules_) m->EndFrame();
+    for (auto& m : modules_) m->RunEndFrame();
 }
 
 void Application::RunFixedSteps() {
@@ -145,7 +145,7 @@ void Application::RunFixedSteps() {
         time_.deltaTime = step;
         time_.fixedTime += step;
         behaviours_.ForEach(BehaviourRegistry::kFixedUpdate, [](Behaviour& b) { b.RunFixedUpdate(); });
-        for (auto& m : modules_) m->FixedStep(step);
+        for (auto& m : modules_) m->RunFixedStep(step);
         time_.inFixedStep = false;
         time_.deltaTime = time_.frameDeltaTime;
         FlushDestroys();

@@ -2,16 +2,43 @@
 // The application calls the hooks of its modules in the order they were added.
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void BeginFrame() {}           // poll input, before anything else of the frame
-    virtual void FixedStep(float /*dt*/) {}  // after the FixedUpdate callbacks of one physics step
-    virtual void AfterRoutines() {}        // after Update and routines, before LateUpdate (tweens)
-    virtual void Render() {}               // draw the frame (skipped when rendering is off)
-    virtual void EndFrame() {}             // after end-of-frame routines
+    // A hook a module leaves at its empty default marks itself the first time it is called, and
+    // the application passes over it from then on (an override must not call the default).
+    virtual void BeginFrame() { MarkIdle(kIdleBeginFrame); }  // poll input, before anything else of the frame
+    virtual void FixedStep(float /*dt*/) { MarkIdle(kIdleFixedStep); }  // after the FixedUpdate callbacks of one physics step
+    virtual void AfterRoutines() { MarkIdle(kIdleAfterRoutines); }  // after Update and routines, before LateUpdate (tweens)
+    virtual void Render() { MarkIdle(kIdleRender); }          // draw the frame (skipped when rendering is off)
+    virtual void EndFrame() { MarkIdle(kIdleEndFrame); }      // after end-of-frame routines
+
+    // The application's calls of the hooks.
+    void RunBeginFrame() {
+        if (!(idle_ & kIdleBeginFrame)) BeginFrame();
+    }
+    void RunFixedStep(float dt) {
+        if (!(idle_ & kIdleFixedStep)) FixedStep(dt);
+    }
+    void RunAfterRoutines() {
+        if (!(idle_ & kIdleAfterRoutines)) AfterRoutines();
+    }
+    void RunRender() {
+        if (!(idle_ & kIdleRender)) Render();
+    }
+    void RunEndFrame() {
+        if (!(idle_ & kIdleEndFrame)) EndFrame();
+    }
+
+private:
+    static constexpr uint8_t kIdleBeginFrame = 1, kIdleFixedStep = 2, kIdleAfterRoutines = 4, kIdleRender = 8,
+                             kIdleEndFrame = 16;
+    void MarkIdle(uint8_t hook) { idle_ |= hook; }
+    uint8_t idle_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
 
 using namespace engine;
@@ -140,6 +141,39 @@ TEST_F(Fixture, PhasesReachTheBehavioursWithCodeForThem) {
     log.clear();
     app.Step(0.02);
     EXPECT_EQ(log, frame) << "back";
+}
+
+// Each module is called for the hooks it has code for, every frame, in the order modules were
+// added, whatever the hooks it left empty (those are passed over once they have said so).
+TEST_F(Fixture, ModulesHearEveryHookTheyHaveCodeFor) {
+    struct Steps : EngineModule {
+        void FixedStep(float) override { Note("steps.FixedStep"); }
+        void EndFrame() override { Note("steps.EndFrame"); }
+    };
+    struct Polls : Steps {  // and what it inherits
+        void BeginFrame() override { Note("polls.BeginFrame"); }
+    };
+    struct Draws : EngineModule {
+        void AfterRoutines() override { Note("draws.AfterRoutines"); }
+        void Render() override { Note("draws.Render"); }
+    };
+    app.AddModule<Steps>();
+    app.AddModule<EngineModule>();
+    app.AddModule<Polls>();
+    app.AddModule<Draws>();
+    for (int i = 0; i < 3; ++i) {
+        log.clear();
+        app.Step(0.04);  // two physics steps
+        EXPECT_EQ(log, (std::vector<std::string>{"polls.BeginFrame", "steps.FixedStep", "steps.FixedStep",
+                                                 "steps.FixedStep", "steps.FixedStep", "draws.AfterRoutines",
+                                                 "draws.Render", "steps.EndFrame", "steps.EndFrame"}))
+            << "frame " << i;
+    }
+    app.renderEnabled = false;
+    log.clear();
+    app.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"polls.BeginFrame", "steps.FixedStep", "steps.FixedStep",
+                                             "draws.AfterRoutines", "steps.EndFrame", "steps.EndFrame"}));
 }
 
 TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
