@@ -113,7 +113,7 @@ void Collider2D::Attach() {
         live_.fixtures.push_back(target->CreateFixture(&fd));
     };
     if (fault.empty()) fault = BuildShapes(frame, add);
-    if (!isTrigger && !live_.fixtures.empty()) w->ShapesChanged();
+    if (!isTrigger && !live_.fixtures.empty()) w->ShapesChanged(target);
     if (!fault.empty()) Log::Warning("physics: ", go.name, ": ", TypeName(), " skipped: ", fault);
 
     if (rb) {
@@ -130,8 +130,9 @@ void Collider2D::Attach() {
 void Collider2D::Release(bool quiet) {
     PhysicsWorld* w = live_.world;
     Rigidbody2D* rb = live_.attached;
-    if (w && std::any_of(live_.fixtures.begin(), live_.fixtures.end(), [](b2Fixture* f) { return !f->IsSensor(); }))
-        w->ShapesChanged();
+    if (w)
+        for (b2Fixture* f : live_.fixtures)
+            if (!f->IsSensor()) w->ShapesChanged(f->GetBody());
     if (rb && rb->body())
         for (b2Fixture* f : live_.fixtures) rb->body()->DestroyFixture(f);
     live_.fixtures.clear();

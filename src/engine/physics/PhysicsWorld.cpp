@@ -404,7 +404,7 @@ void PhysicsWorld::Callbacks::SayGoodbye(b2Joint* joint) {
 }
 
 void PhysicsWorld::Callbacks::SayGoodbye(b2Fixture* fixture) {
-    if (!fixture->IsSensor()) world_.ShapesChanged();
+    if (!fixture->IsSensor()) world_.ShapesChanged(fixture->GetBody());
     if (Collider2D* c = ColliderOf(fixture)) {
         auto& v = c->live_.fixtures;
         v.erase(std::remove(v.begin(), v.end(), fixture), v.end());

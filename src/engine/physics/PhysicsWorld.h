@@ -92,6 +92,11 @@ private:
     // What rays can hit changed: shapes made or removed, a body's type or simulation switched;
     // or a body was teleported.
     void ShapesChanged() { rays_.Invalidate(); }
+    // Shapes of this body were made or removed, or it was switched on or off.
+    void ShapesChanged(const b2Body* body) {
+        if (body && body->GetType() != b2_staticBody) rays_.InvalidateMoving();
+        else rays_.Invalidate();
+    }
     void BodyMoved(const b2Body* body) { rays_.BodyMoved(body); }
 
     // The ray's hit in Box2D's terms (found.fixture null: none); false for a ray not cast.

@@ -57,31 +57,25 @@ void RayIndex::BodyMoved(const b2Body* body) {
     if (moved_.insert(body).second) dirty_ = true;
 }
 
+template <class Fn>
+void RayIndex::ForEachRayShape(const b2Body* b, Fn&& fn) const {
+    for (const b2Fixture* cf = b->GetFixtureList(); cf; cf = cf->GetNext()) {
+        if (cf->IsSensor()) continue;
+        auto* f = const_cast<b2Fixture*>(cf);
+        if (const int* layer = layerOf_(f)) fn(f, layer, f->GetShape()->GetChildCount());
+    }
+}
+
 void RayIndex::Rebuild(const b2World& world) {
     items_.clear();
     nodes_.clear();
-    moving_.clear();
-    movingLayers_.clear();
-    movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved;
     for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         // A body that is not simulated has no proxies in Box2D's tree: no ray hits it.
         if (!b->IsEnabled()) continue;
-        const bool settled = b->GetType() == b2_staticBody && !moved_.count(b);
-        if (b->GetType() == b2_staticBody && !settled) moved.insert(b);
-        for (const b2Fixture* cf = b->GetFixtureList(); cf; cf = cf->GetNext()) {
-            if (cf->IsSensor()) continue;
-            auto* f = const_cast<b2Fixture*>(cf);
-            const int* layer = layerOf_(f);
-            if (!layer) continue;
-            const int children = f->GetShape()->GetChildCount();
-            if (!settled) {
-                moving_.push_back({f, layer, children});
-                movingChildren_ += size_t(children);
-                if (std::find(movingLayers_.begin(), movingLayers_.end(), layer) == movingLayers_.end())
-                    movingLayers_.push_back(layer);
-                continue;
-            }
+        if (b->GetType() == b2_staticBody && moved_.count(b)) moved.insert(b);
+        if (!Settled(b)) continue;
+        ForEachRayShape(b, [&](b2Fixture* f, const int* layer, int children) {
             for (int i = 0; i < children; ++i) {
                 Item item{{}, f, layer, i, 0};
                 f->GetShape()->ComputeAABB(&item.box, b->GetTransform(), i);
@@ -91,16 +85,33 @@ void RayIndex::Rebuild(const b2World& world) {
                 item.box.upperBound += r;
                 items_.push_back(item);
             }
-        }
+        });
     }
-    moved_ = std::move(moved);
+    moved_ = std::move(moved);  // bodies gone since are forgotten
     if (!items_.empty()) {
         nodes_.reserve(2 * items_.size() / kLeafItems + 2);
         Build(0, int(items_.size()));
     }
     BuildColumns();
+    GatherMoving(world);
     dirty_ = false;
     ++builds_;
+}
+
+void RayIndex::GatherMoving(const b2World& world) {
+    moving_.clear();
+    movingLayers_.clear();
+    movingChildren_ = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled() || Settled(b)) continue;
+        ForEachRayShape(b, [&](b2Fixture* f, const int* layer, int children) {
+            moving_.push_back({f, layer, children});
+            movingChildren_ += size_t(children);
+            if (std::find(movingLayers_.begin(), movingLayers_.end(), layer) == movingLayers_.end())
+                movingLayers_.push_back(layer);
+        });
+    }
+    movingDirty_ = false;
 }
 
 int RayIndex::Build(int begin, int end) {
@@ -202,6 +213,7 @@ bool RayIndex::MovingOnMask(uint32_t layerMask) const {
 
 bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
     if (dirty_) Rebuild(world);
+    else if (movingDirty_) GatherMoving(world);
     if (movingChildren_ > kMaxMovingChildren) return false;
     hit = {};
     const Ray ray(p1, p2);

@@ -39,6 +39,9 @@ public:
     // Shapes were made or removed, or a body changed type or was switched on or off: the index
     // is rebuilt before the next ray.
     void Invalidate() { dirty_ = true; }
+    // As Invalidate, for shapes of a dynamic or kinematic body only: those are all in the list,
+    // so only the list is gathered again and the tree of settled shapes stays.
+    void InvalidateMoving() { movingDirty_ = true; }
     // A body was teleported. A static one is tested as a moving one from now on.
     void BodyMoved(const b2Body* body);
 
@@ -74,6 +77,14 @@ private:
     };
 
     void Rebuild(const b2World& world);
+    // The list of moving shapes, from the bodies that are not settled in the tree; also how
+    // Rebuild fills it.
+    void GatherMoving(const b2World& world);
+    // fn(fixture, layer, children) for each of the body's shapes a ray may stop at.
+    template <class Fn>
+    void ForEachRayShape(const b2Body* b, Fn&& fn) const;
+    // Whether a body's shapes are in the tree (a static body game code has not moved).
+    bool Settled(const b2Body* b) const { return b->GetType() == b2_staticBody && !moved_.count(b); }
     int Build(int begin, int end);
     void BuildColumns();
     int ColumnOf(float x) const;
@@ -105,6 +116,7 @@ private:
         float enter;  // where the ray enters its box
     };
     bool dirty_ = true;
+    bool movingDirty_ = false;
     long builds_ = 0;
 };
 

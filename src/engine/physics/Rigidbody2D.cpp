@@ -135,7 +135,7 @@ void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
     if (!live_.body) return;
     live_.body->SetEnabled(on);
-    live_.world->ShapesChanged();
+    live_.world->ShapesChanged(live_.body);
 }
 
 // ---- motion ----

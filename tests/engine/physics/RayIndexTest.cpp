@@ -143,6 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"StaticBodyBecomesDynamic", [](Scenery& s, Scene&) { s.slab->SetBodyType(RigidbodyType2D::Dynamic); }, false},
         Change{"DynamicBodyBecomesStatic", [](Scenery& s, Scene&) { s.crate->SetBodyType(RigidbodyType2D::Static); }, false},
         Change{"BodyNoLongerSimulated", [](Scenery& s, Scene&) { s.slab->SetSimulated(false); }, false},
+        Change{"MovingBodyNoLongerSimulated", [](Scenery& s, Scene&) { s.crate->SetSimulated(false); }, false},
+        Change{"MovingBodyDestroyed", [](Scenery& s, Scene&) { engine::Destroy(&s.crate->gameObject()); }, true},
+        Change{"MovingBodyGetsAShape",
+               [](Scenery& s, Scene& scene) {
+                   GameObject* lid = scene.CreateObject("Lid");
+                   lid->layer = layer::Ground;
+                   lid->SetParent(&s.crate->gameObject());
+                   lid->transform.SetLocalPosition({0.3f, 0.7f, 0});
+                   Box(*lid, {1.4f, 0.3f});
+               },
+               false},
         Change{"ColliderDisabled", [](Scenery& s, Scene&) { s.rock->GetComponent<BoxCollider2D>()->SetEnabled(false); }, false},
         Change{"GroundDestroyed", [](Scenery& s, Scene&) { engine::Destroy(s.ground); }, true},
         Change{"TriggerBecomesSolid",
@@ -208,6 +219,19 @@ TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
     const long builds = index.builds();
     Frames(30);  // steps and coins do not rebuild it
     for (int i = 0; i < 10; ++i) Physics2D::Raycast({float(i), 5}, {0, -1}, 10, Layers::Bit(layer::Ground));
+    EXPECT_EQ(index.builds(), builds);
+
+    // A moving body going, or getting a shape, renews the list only.
+    engine::Destroy(&s.crate->gameObject());
+    Frames(1);
+    Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(layer::Ground));
+    EXPECT_EQ(index.listShapes(), 3u);
+    GameObject* ball = scene->CreateObject("Ball");
+    ball->transform.SetPosition({1, 3, 0});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>().Refresh();
+    Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(layer::Ground));
+    EXPECT_EQ(index.listShapes(), 4u);
     EXPECT_EQ(index.builds(), builds);
 }
 
