@@ -37,7 +37,8 @@ lines.append(f"Written by `scripts/bench` on {datetime.datetime.utcnow():%Y-%m-%
              f"(x86-64), shared with other work: load average {compare['loadBefore']:.1f} when the comparisons started and "
              f"{compare['loadAfter']:.1f} when they ended. Every figure is measured in one run, the game and its bare "
              "counterpart interleaved (rounds alternate which goes first; each figure is the median of "
-             f"{compare['rounds']} rounds), so load that comes and goes falls on both sides alike; the ratios are what to read. "
+             f"{compare['rounds']} rounds, and each ratio the median of the rounds' own ratios, a round's two sides "
+             "running back to back), so load that comes and goes falls on both sides alike; the ratios are what to read. "
              "Race, frame and load count the processor time of the measuring thread (time slices taken by other work "
              "count on neither side); the save counts wall-clock time, as it waits for the disk.")
 lines.append("")
@@ -211,7 +212,8 @@ if os.path.exists(readme):
                         f"({'checked' if all(r == base['results'] for x in sims for r in x['allResults']) else 'NOT identical in this run'}); "
                         f"it reached {best['rate']:,.0f} simulated s per wall s at {best['jobs']} jobs against "
                         f"{base['rate']:,.0f} at one ({best['rate'] / base['rate']:.1f}×, lowest share of linear "
-                        f"{worst[0]:.2f} at {worst[1]} jobs), with the machine's cores busy with other work.\n")
+                        f"{worst[0]:.2f} at {worst[1]} jobs), on a machine shared with other work (load average up to "
+                        f"{max(x['loadBefore'] for x in sims):.1f} before the runs; the speed of its cores varies from run to run).\n")
         i, j = text.index(start) + len(start), text.index(end)
         text = text[:i] + "\n" + summary + text[j:]
         open(readme, "w").write(text)

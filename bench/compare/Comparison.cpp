@@ -44,6 +44,14 @@ void Interleave(Figure& figure, int rounds, const std::function<double()>& game,
     figure.bare = Median(figure.bareRounds);
 }
 
+double Figure::ratio() const {
+    std::vector<double> rounds;
+    for (size_t i = 0; i < gameRounds.size() && i < bareRounds.size(); ++i)
+        if (bareRounds[i] > 0) rounds.push_back(gameRounds[i] / bareRounds[i]);
+    if (!rounds.empty()) return Median(rounds);
+    return bare > 0 ? game / bare : 0;
+}
+
 nlohmann::json Figure::ToJson() const {
     return {{"name", name}, {"what", what}, {"unit", unit}, {"higherIsBetter", higherIsBetter},
             {"game", game}, {"bare", bare}, {"ratio", ratio()}, {"gameRounds", gameRounds},

@@ -1,6 +1,8 @@
 // One comparison of the game against its bare counterpart doing the same work, measured
-// interleaved in one run: rounds alternate which of the two goes first, and each side's figure is
-// the median over the rounds.
+// interleaved in one run: rounds alternate which of the two goes first, each side's figure is
+// the median over the rounds, and the ratio is the median of the rounds' own ratios (a round's
+// game and bare run back to back, so a machine that speeds up or slows down between rounds
+// moves both sides of a round alike).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,8 +24,9 @@ struct Figure {
     nlohmann::json notes = nlohmann::json::object();  // anything else measured (work counters)
 
     // game / bare for times and sizes; for rates (higher is better) the game's share of the bare
-    // rate. Below 1 means the game is cheaper or faster for costs, slower for rates.
-    double ratio() const { return bare > 0 ? game / bare : 0; }
+    // rate. Below 1 means the game is cheaper or faster for costs, slower for rates. The median
+    // of the rounds' ratios where there are rounds, else the ratio of the two figures.
+    double ratio() const;
     nlohmann::json ToJson() const;
 };
 
