@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,9 +64,19 @@ struct GhostFolder {
     }
 };
 
+// Bare read: the file's size, then its bytes in one read.
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::vector<std::uint8_t> bytes;
+    if (::fstat(fd, &st) == 0) {
+        bytes.resize(size_t(st.st_size));
+        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+        bytes.resize(n > 0 ? size_t(n) : 0);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // Bare write: the bytes into a file, opened, written and closed; `durable` adds what the game's

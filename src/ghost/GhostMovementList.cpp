@@ -1,6 +1,8 @@
 #include "ghost/GhostMovementList.h"
 
+#include <array>
 #include <limits>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 
@@ -69,15 +71,48 @@ bool Reject(std::string* why, const std::string& reason) {
     return false;
 }
 
-bool ReadVector(const NrbfGraph& g, const NrbfValue* value, SerializableVector3& out, std::string* why) {
+// A class's members looked up by name once per layout rather than once per object: a file's
+// thousands of samples share two or three layouts. The answers are Member()'s.
+template <size_t N>
+class MemberSlots {
+public:
+    MemberSlots(const std::string& className, std::array<const char*, N> names) : className_(className), names_(names) {}
+
+    // Whether c is of the class; its members are then read with Get.
+    bool Is(const NrbfClass& c) {
+        if (!c.layout || c.layout.get() != layout_) {
+            layout_ = c.layout.get();
+            isClass_ = c.name() == className_;
+            for (size_t k = 0; k < N; ++k) {
+                const NrbfValue* m = c.Member(names_[k]);
+                slots_[k] = m ? size_t(m - c.values.data()) : kNone;
+            }
+        }
+        return isClass_;
+    }
+    // Member k of c (the class Is was last asked about), or null when it has none.
+    const NrbfValue* Get(const NrbfClass& c, size_t k) const {
+        return slots_[k] < c.values.size() ? &c.values[slots_[k]] : nullptr;
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+    const std::string& className_;
+    std::array<const char*, N> names_;
+    const NrbfClassLayout* layout_ = nullptr;
+    bool isClass_ = false;
+    std::array<size_t, N> slots_{};
+};
+
+bool ReadVector(const NrbfGraph& g, const NrbfValue* value, MemberSlots<3>& slots, SerializableVector3& out,
+                std::string* why) {
     const NrbfClass* c = value ? g.ClassOf(*value) : nullptr;
-    if (!c || c->name() != kVectorClassName) return Reject(why, "a sample's vector is not a " + kVectorClassName);
+    if (!c || !slots.Is(*c)) return Reject(why, "a sample's vector is not a " + kVectorClassName);
     float xyz[3];
-    const char* names[] = {"x", "y", "z"};
-    for (int i = 0; i < 3; ++i) {
-        const NrbfValue* m = c->Member(names[i]);
+    for (size_t i = 0; i < 3; ++i) {
+        const NrbfValue* m = slots.Get(*c, i);
         const auto f = m ? m->AsSingle() : std::nullopt;
-        if (!f) return Reject(why, std::string("a vector has no Single member ") + names[i]);
+        if (!f) return Reject(why, std::string("a vector has no Single member ") + "xyz"[i]);
         xyz[i] = *f;
     }
     out = SerializableVector3(xyz[0], xyz[1], xyz[2]);
@@ -158,25 +193,27 @@ std::shared_ptr<GhostMovementList> GhostMovementList::FromNrbf(const engine::Nrb
     auto samples = std::make_shared<GhostMovementItems>();
     samples->reserve(size_t(n));
     // Samples shared by reference in the file stay shared.
-    std::unordered_map<std::uint32_t, std::shared_ptr<GhostMovementItem>> seen;
+    std::vector<std::shared_ptr<GhostMovementItem>> seen(g.objects.size());  // by object index
+    MemberSlots<3> itemSlots(kItemClassName, {"position", "rotation", "time"});
+    MemberSlots<3> vectorSlots(kVectorClassName, {"x", "y", "z"});
     for (std::int32_t i = 0; i < n; ++i) {
         const NrbfValue& element = items->At(size_t(i));
         const NrbfClass* c = g.ClassOf(element);
-        if (!c || c->name() != kItemClassName)
+        if (!c || !itemSlots.Is(*c))
             return Reject(why, "item " + std::to_string(i) + " is not a " + kItemClassName), nullptr;
         const std::uint32_t index = element.Ref()->index;
-        if (const auto it = seen.find(index); it != seen.end()) {
-            samples->push_back(it->second);
+        if (seen[index]) {
+            samples->push_back(seen[index]);
             continue;
         }
         auto item = std::make_shared<GhostMovementItem>();
-        const NrbfValue* time = c->Member("time");
-        if (!ReadVector(g, c->Member("position"), item->position, why) ||
-            !ReadVector(g, c->Member("rotation"), item->rotation, why))
+        const NrbfValue* time = itemSlots.Get(*c, 2);
+        if (!ReadVector(g, itemSlots.Get(*c, 0), vectorSlots, item->position, why) ||
+            !ReadVector(g, itemSlots.Get(*c, 1), vectorSlots, item->rotation, why))
             return nullptr;
         if (!time || !time->AsSingle()) return Reject(why, "item " + std::to_string(i) + " has no Single time"), nullptr;
         item->time = *time->AsSingle();
-        seen.emplace(index, item);
+        seen[index] = item;
         samples->push_back(std::move(item));
     }
     auto ghost = std::make_shared<GhostMovementList>(*best->AsSingle(), std::move(samples));

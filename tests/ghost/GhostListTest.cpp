@@ -134,3 +134,45 @@ TEST(GhostList, DamagedFilesAreNoGhostWithAReason) {
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, int(cases.size()));
 }
+
+// Objects of one class may come with layouts of their own (a writer may declare a class again,
+// with its members in another order); each is read by its own member names.
+TEST(GhostList, SamplesReadByMemberNameWhateverTheirLayout) {
+    using namespace engine;
+    const GhostMovementList ghost = Ghost(5);
+    const NrbfGraph written = ghost.ToNrbf();
+    // Item k (in the order written) rebuilt with its members reversed, or without one of them.
+    auto rebuilt = [&](size_t which, const std::string& drop, const std::string& dropInVector) {
+        NrbfGraph g = written;
+        size_t k = 0;
+        for (NrbfObject& o : g.objects) {
+            auto* c = std::get_if<NrbfClass>(&o);
+            if (!c || c->name() != "Kesh.GhostMovementItem" || k++ != which) continue;
+            std::vector<NrbfMember> members;
+            for (size_t i = c->MemberCount(); i-- > 0;)
+                if (c->MemberName(i) != drop) members.push_back({c->MemberName(i), c->MemberType(i), c->values[i]});
+            const NrbfRef rotation = *c->Member("rotation")->Ref();
+            *c = NrbfClass(c->name(), c->library(), false, std::move(members));
+            if (dropInVector.empty()) continue;
+            auto& v = std::get<NrbfClass>(g.objects[rotation.index]);
+            std::vector<NrbfMember> xyz;
+            for (size_t i = 0; i < v.MemberCount(); ++i)
+                if (v.MemberName(i) != dropInVector) xyz.push_back({v.MemberName(i), v.MemberType(i), v.values[i]});
+            v = NrbfClass(v.name(), v.library(), true, std::move(xyz));
+        }
+        return g;
+    };
+    for (size_t which : {size_t(0), size_t(2), size_t(4)}) {
+        SCOPED_TRACE(which);
+        std::string why;
+        const auto read = GhostMovementList::FromNrbf(rebuilt(which, "", ""), &why);
+        ASSERT_TRUE(read) << why;
+        ExpectSameGhost(*read, ghost);
+        const auto noTime = GhostMovementList::FromNrbf(rebuilt(which, "time", ""), &why);
+        EXPECT_FALSE(noTime);
+        EXPECT_NE(why.find("has no Single time"), std::string::npos) << why;
+        const auto noZ = GhostMovementList::FromNrbf(rebuilt(which, "", "z"), &why);
+        EXPECT_FALSE(noZ);
+        EXPECT_NE(why.find("no Single member z"), std::string::npos) << why;
+    }
+}

@@ -1,12 +1,14 @@
 #include "engine/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -49,18 +51,50 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::u
 
 std::optional<std::vector<std::uint8_t>> AtomicFile::Read(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                                           std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    if (auto size = std::filesystem::file_size(path, ec); ec || size > maxBytes) {
+    // Not blocking: a pipe put where a file belongs is turned away below, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // A missing file is no error: there is nothing stored under that name yet.
+        if (errno != ENOENT && errno != ENOTDIR) error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (std::uintmax_t(st.st_size) > maxBytes) {
+        ::close(fd);
         error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.string();
+    // One read of the size the file has; a file that grows meanwhile is read to its end, up
+    // to the limit and one byte past it, which tells that it went over.
+    const std::uintmax_t cap = maxBytes < std::uintmax_t(SIZE_MAX / 2) ? maxBytes + 1 : std::uintmax_t(SIZE_MAX / 2);
+    std::vector<std::uint8_t> bytes(size_t(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got >= cap) break;
+            bytes.resize(size_t(std::min<std::uintmax_t>(cap, std::uintmax_t(got) * 2)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + path.string() + ": " + std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.resize(got);
+    return bytes;
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/storage/NrbfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -32,6 +34,55 @@ struct Fixup {
     std::uint32_t owner;  // object holding the slot
     std::uint32_t slot;   // member or element index
     std::int32_t id;
+};
+
+// The stream's object ids and what each stands for. Writers number objects densely from 1 and
+// inline structs from -1 down, so nearly every id lands in one of two arrays indexed by its
+// magnitude; an id past `denseLimit` either way goes to a hash map.
+class IdTable {
+public:
+    explicit IdTable(std::size_t denseLimit) : limit_(denseLimit) {}
+
+    // False when the id is already taken. `grown` is what the table's arrays grew by in bytes
+    // (at most a few bytes per byte of stream, as the arrays go no further than denseLimit).
+    bool Add(std::int32_t id, IdTarget target, std::size_t& grown) {
+        grown = 0;
+        if (const auto slot = Slot(id)) {
+            auto& v = id > 0 ? positive_ : negative_;
+            if (*slot >= v.size()) {
+                const std::size_t size = std::min(std::max(*slot + 1, 2 * v.size()), limit_);
+                grown = (size - v.size()) * sizeof(Entry);
+                v.resize(size);
+            }
+            if (v[*slot].used) return false;
+            v[*slot] = {target, true};
+            return true;
+        }
+        grown = 48;
+        return sparse_.emplace(id, target).second;
+    }
+    const IdTarget* Find(std::int32_t id) const {
+        if (const auto slot = Slot(id)) {
+            const auto& v = id > 0 ? positive_ : negative_;
+            return *slot < v.size() && v[*slot].used ? &v[*slot].target : nullptr;
+        }
+        const auto it = sparse_.find(id);
+        return it == sparse_.end() ? nullptr : &it->second;
+    }
+
+private:
+    struct Entry {
+        IdTarget target;
+        bool used = false;
+    };
+    std::optional<std::size_t> Slot(std::int32_t id) const {
+        const std::int64_t magnitude = id > 0 ? std::int64_t(id) : -std::int64_t(id);
+        if (id == 0 || std::uint64_t(magnitude) > limit_) return std::nullopt;
+        return std::size_t(magnitude - 1);
+    }
+    std::size_t limit_;
+    std::vector<Entry> positive_, negative_;
+    std::unordered_map<std::int32_t, IdTarget> sparse_;
 };
 
 std::size_t MinPrimitiveSize(NrbfPrimitiveType t) {
@@ -73,9 +124,10 @@ private:
     std::string error;
     NrbfGraph graph;
     std::vector<NrbfString> strings;
-    std::unordered_map<std::int32_t, IdTarget> ids;
+    IdTable ids{data.size() / 8 + 16};  // a record takes at least 9 bytes
     std::unordered_map<std::int32_t, NrbfString> libraries;
     std::unordered_map<std::int32_t, std::shared_ptr<const NrbfClassLayout>> layouts;
+    std::pair<std::int32_t, const std::shared_ptr<const NrbfClassLayout>*> recentLayouts[2] = {{0, nullptr}, {0, nullptr}};
     std::vector<Fixup> fixups;
     std::size_t budget = 0;  // bytes the graph may still take
     int depth = 0;
@@ -113,21 +165,29 @@ private:
 
     // Little-endian fixed-size integer or float (the stream's byte order).
     template <class T> bool ReadLe(T& out) {
-        std::uint8_t raw[sizeof(T)];
-        if (!ReadBytes(raw, sizeof(T))) return false;
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) bits |= std::uint64_t(raw[i]) << (8 * i);
-        if constexpr (sizeof(T) == 1) {
-            std::uint8_t b = static_cast<std::uint8_t>(bits);
-            std::memcpy(&out, &b, 1);
-        } else if constexpr (sizeof(T) == 2) {
-            std::uint16_t b = static_cast<std::uint16_t>(bits);
-            std::memcpy(&out, &b, 2);
-        } else if constexpr (sizeof(T) == 4) {
-            std::uint32_t b = static_cast<std::uint32_t>(bits);
-            std::memcpy(&out, &b, 4);
+        if (sizeof(T) > Remaining()) {
+            out = T{};
+            return Fail("truncated stream");
+        }
+        const std::uint8_t* raw = data.data() + pos;
+        pos += sizeof(T);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&out, raw, sizeof(T));
         } else {
-            std::memcpy(&out, &bits, 8);
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i) bits |= std::uint64_t(raw[i]) << (8 * i);
+            if constexpr (sizeof(T) == 1) {
+                std::uint8_t b = static_cast<std::uint8_t>(bits);
+                std::memcpy(&out, &b, 1);
+            } else if constexpr (sizeof(T) == 2) {
+                std::uint16_t b = static_cast<std::uint16_t>(bits);
+                std::memcpy(&out, &b, 2);
+            } else if constexpr (sizeof(T) == 4) {
+                std::uint32_t b = static_cast<std::uint32_t>(bits);
+                std::memcpy(&out, &b, 4);
+            } else {
+                std::memcpy(&out, &bits, 8);
+            }
         }
         return true;
     }
@@ -147,7 +207,7 @@ private:
     bool ReadString(NrbfString& out) {
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
-            std::uint8_t b;
+            std::uint8_t b = 0;
             if (!ReadByte(b)) return false;
             if (i == 4) {
                 if (b & 0xF8) return Fail("string length out of range");
@@ -165,7 +225,7 @@ private:
     }
 
     bool ReadPrimitiveType(NrbfPrimitiveType& out) {
-        std::uint8_t b;
+        std::uint8_t b = 0;
         if (!ReadByte(b)) return false;
         out = static_cast<NrbfPrimitiveType>(b);
         if (!IsNrbfValuePrimitive(out)) return Fail("invalid primitive type " + std::to_string(b));
@@ -173,7 +233,7 @@ private:
     }
 
     bool ReadChar(NrbfString& out) {
-        std::uint8_t lead;
+        std::uint8_t lead = 0;
         if (!ReadByte(lead)) return false;
         std::size_t extra = 0;
         if (lead < 0x80) extra = 0;
@@ -197,7 +257,7 @@ private:
         out.type = type;
         switch (type) {
             case NrbfPrimitiveType::Boolean: {
-                std::uint8_t b;
+                std::uint8_t b = 0;
                 if (!ReadByte(b)) return false;
                 out.value = b != 0;
                 return true;
@@ -222,8 +282,9 @@ private:
 
     bool RegisterId(std::int32_t id, IdTarget target) {
         if (id == 0) return Fail("object id 0");
-        if (!Charge(kTableEntry)) return false;
-        if (!ids.emplace(id, target).second) return Fail("duplicate object id " + std::to_string(id));
+        std::size_t grown = 0;
+        if (!ids.Add(id, target, grown)) return Fail("duplicate object id " + std::to_string(id));
+        if (!Charge(kTableEntry + grown)) return false;
         return true;
     }
 
@@ -266,11 +327,23 @@ private:
     }
 
     bool ReadBinaryType(NrbfBinaryType& out) {
-        std::uint8_t b;
+        std::uint8_t b = 0;
         if (!ReadByte(b)) return false;
         if (b > 7) return Fail("invalid binary type " + std::to_string(b));
         out = static_cast<NrbfBinaryType>(b);
         return true;
+    }
+
+    // The layout a class record declared under that id. A stream's objects take turns among a
+    // few classes (a sample, then its two vectors), so the last two asked for are kept at hand.
+    const std::shared_ptr<const NrbfClassLayout>* FindLayout(std::int32_t id) {
+        for (const auto& [recentId, recent] : recentLayouts)
+            if (recent && recentId == id) return recent;
+        const auto it = layouts.find(id);
+        if (it == layouts.end()) return nullptr;
+        recentLayouts[1] = recentLayouts[0];
+        recentLayouts[0] = {id, &it->second};  // the map's nodes stay where they are
+        return &it->second;
     }
 
     bool ReadClassRecord(std::uint8_t record, bool inlineValue, std::uint32_t& index) {
@@ -279,9 +352,9 @@ private:
         if (record == kClassWithId) {
             std::int32_t metadataId;
             if (!ReadInt32(objectId) || !ReadInt32(metadataId)) return false;
-            const auto it = layouts.find(metadataId);
-            if (it == layouts.end()) return Fail("unknown class metadata id " + std::to_string(metadataId));
-            layout = it->second;  // shared, never copied
+            const auto* known = FindLayout(metadataId);
+            if (!known) return Fail("unknown class metadata id " + std::to_string(metadataId));
+            layout = *known;  // shared, never copied
         } else {
             auto m = std::make_shared<NrbfClassLayout>();
             std::int32_t count;
@@ -337,7 +410,11 @@ private:
                     return Fail("null run over a primitive member");
             i += *nullRun - 1;
         }
-        graph.objects[index] = NrbfClass(std::move(layout), inlineValue, std::move(values));
+        // Into the placeholder's own fields: the table may have moved since, but not the slot's index.
+        NrbfClass& object = std::get<NrbfClass>(graph.objects[index]);
+        object.layout = std::move(layout);
+        object.valueType = inlineValue;
+        object.values = std::move(values);
         return true;
     }
 
@@ -523,13 +600,13 @@ private:
     }
 
     bool Resolve(std::int32_t id, NrbfValue& out) {
-        const auto it = ids.find(id);
-        if (it == ids.end()) {
+        const IdTarget* target = ids.Find(id);
+        if (!target) {
             error = "reference to unknown object id " + std::to_string(id);
             return false;
         }
-        if (it->second.isString) out = NrbfValue::String(strings[it->second.index]);
-        else out = NrbfRef{it->second.index};
+        if (target->isString) out = NrbfValue::String(strings[target->index]);
+        else out = NrbfRef{target->index};
         return true;
     }
 
@@ -539,7 +616,6 @@ private:
         // front saves rehashing and moving them as they come (charged like everything else).
         const std::size_t expected = std::min<std::size_t>(data.size() / 16, std::size_t{1} << 20);
         if (!Charge(expected * (sizeof(NrbfObject) + 16))) return false;
-        ids.reserve(expected);
         graph.objects.reserve(expected);
         std::uint8_t record;
         if (!ReadByte(record)) return false;
