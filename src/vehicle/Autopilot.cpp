@@ -69,9 +69,9 @@ void Autopilot::Drive(CarInput& in) {
     bool reverse = backingUp_ > 0;
 
     bool steady = !cc->playerisInAir && !cc->playerisAlmostInAir && std::fabs(angle) < nitroMaxAngle && v.x > 4;
-    in.SetButton(CarInput::kAccel, !reverse, src);
-    in.SetButton(CarInput::kBrake, reverse, src);
-    in.SetButton(CarInput::kLeft, tiltNoseUp, src);
-    in.SetButton(CarInput::kRight, tiltNoseDown, src);
-    in.SetButton(CarInput::kNitro, steady && !reverse, src);
+    in.SetButton(CarInput::Accel, !reverse, src);
+    in.SetButton(CarInput::Brake, reverse, src);
+    in.SetButton(CarInput::Left, tiltNoseUp, src);
+    in.SetButton(CarInput::Right, tiltNoseDown, src);
+    in.SetButton(CarInput::Nitro, steady && !reverse, src);
 }

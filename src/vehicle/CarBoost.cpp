@@ -1,6 +1,7 @@
 #include "vehicle/CarBoost.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/SoundManagerKesh.h"
 #include "engine/audio/AudioMixer.h"
@@ -14,6 +15,20 @@
 #include "state/RaceDisplay.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleComponents.h"
+
+namespace {
+
+// The nitro's switch for the event log. Bots fire often, so the fields are set one by one
+// (cheaper than a braced list) and only when there is a log.
+void EmitNitro(int slot, bool on) {
+    if (!engine::EventLog::Enabled()) return;
+    nlohmann::json fields = nlohmann::json::object();
+    fields["slot"] = slot;
+    fields["on"] = on;
+    engine::EventLog::Emit(events::Nitro, std::move(fields));
+}
+
+}  // namespace
 
 void CarBoost::Start() {
     carController = gameObject().GetComponent<CarController>();
@@ -81,7 +96,7 @@ void CarBoost::Update() {
         if (!isParticlePlaying) {
             isParticlePlaying = true;
             PlayEffects(true);
-            engine::EventLog::Emit(events::Nitro, {{"slot", cc->botNr}, {"on", true}});
+            EmitNitro(cc->botNr, true);
             if (engine::AudioSource* src = audioSource.get()) {
                 // Restart the fade-in from silence; a fade-out still running never stops the sound.
                 engine::Tween::Cancel(&gameObject());
@@ -99,7 +114,7 @@ void CarBoost::Update() {
         if (isParticlePlaying) {
             isParticlePlaying = false;
             PlayEffects(false);
-            engine::EventLog::Emit(events::Nitro, {{"slot", cc->botNr}, {"on", false}});
+            EmitNitro(cc->botNr, false);
             if (engine::AudioSource* src = audioSource.get()) {
                 engine::Ref<engine::AudioSource> ref(src);
                 engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/EventLog.h"
@@ -39,6 +40,18 @@ void SetFirstRendererOrder(engine::GameObject* parent, int order) {
 }  // namespace
 
 // ---------------------------------------------------------------- set-up and tuning
+
+CarController* CarController::InParent(const engine::GameObject& object) {
+    const std::vector<CarController*> all = Instances();
+    for (const engine::GameObject* o = &object; o; o = o->parent()) {
+        // Every controller is listed with its object, so an object none names holds none.
+        const bool holds =
+            std::any_of(all.begin(), all.end(), [o](const CarController* c) { return c->attached() && &c->gameObject() == o; });
+        if (!holds) continue;
+        if (CarController* c = o->GetComponent<CarController>()) return c;
+    }
+    return nullptr;
+}
 
 void CarController::Start() {
     if (wF_Body) wF_Pos = wF_Body->transform().localPosition();
@@ -127,7 +140,13 @@ void CarController::init() {
 
 void CarController::WriteMotor() {
     if (w_Joints.empty()) return;
-    if (engine::WheelJoint2D* j = w_Joints.front().get()) j->SetMotor(motor);
+    engine::WheelJoint2D* j = w_Joints.front().get();
+    if (!j) return;
+    // The joint already running this very motor (the same bits) is left alone: setting it again
+    // changes nothing, not even the bodies' sleep (Box2D wakes them only for a new value).
+    const engine::JointMotor2D now = j->motor();
+    if (j->useMotor() && std::memcmp(&now, &motor, sizeof motor) == 0) return;
+    j->SetMotor(motor);
 }
 
 float CarController::CatchUpFactor(float x, float playerX) const {

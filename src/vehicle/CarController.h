@@ -74,6 +74,11 @@ public:
     float boostPower = 0.5f;  // relative speed-cap gain of the player's nitro, tuned
     float stuckTime = 0;      // unscaled time from which the roof recovery may act
 
+    // The controller on the object or its nearest ancestor that has one, as
+    // GetComponentInParent<CarController>() finds it, but only objects holding a controller have
+    // their components' types tested (a car's colliders meet triggers on every frame they touch).
+    static CarController* InParent(const engine::GameObject& object);
+
     // Tuning from the statistics and upgrades (run by set-up).
     void init();
     // Wheel rays, contact flags, tilt correction, roof recovery, wheel re-mount.

@@ -59,8 +59,16 @@ public:
     // with that name. Other names change nothing.
     void OnClick(std::string_view name, bool val);
 
+    // The buttons by number, in the order of the names above.
+    enum Button { Accel, Brake, Left, Right, Nitro, BrakeKey, ButtonCount };
+
     // Holds or releases a named button (one of the five, or kBrakeKey) for one source.
     void SetButton(std::string_view name, bool held, InputSource source = InputSource::Autopilot);
+    // The same by number (an autopilot sets all five every frame); a number outside the
+    // buttons changes nothing.
+    void SetButton(Button button, bool held, InputSource source = InputSource::Autopilot) {
+        Hold(button, source, held);
+    }
     bool GetButton(std::string_view name) const;
 
     // Read the keyboard and game pad on the player's car (off: only touch and code drive it).
@@ -76,7 +84,6 @@ public:
     ENGINE_FIELDS
 
 private:
-    enum Button { Accel, Brake, Left, Right, Nitro, BrakeKey, ButtonCount };
     static int ButtonIndex(std::string_view name);
     void Hold(int button, InputSource source, bool held);
     void ReadDevices();

@@ -1,5 +1,7 @@
 #include "vehicle/Coin.h"
 
+#include <utility>
+
 #include "engine/core/FieldDescription.h"
 #include "state/Money.h"
 
@@ -19,7 +21,7 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& o = other.gameObject();
     if (o.layer != carLayer) return;
     // Any collider of the car counts, a wheel's too: the controller sits on the car above it.
-    CarController* car = o.GetComponentInParent<CarController>();
+    CarController* car = CarController::InParent(o);
     if (!car || car->carType != carTypes::Player) return;
     // Pays whether or not the race is running.
     GameState* gc = GameState::Current();
@@ -28,7 +30,12 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
         gc->totalMoney = game::AddMoney(gc->totalMoney, pointsToAdd);
     }
     if (SoundManagerKesh* sm = SoundManagerKesh::instance.get(); sm && sound) sm->PlaySfxSound(sound);
-    engine::EventLog::Emit(events::Coin, {{"points", pointsToAdd}, {"totalMoney", gc ? gc->totalMoney : 0}});
+    if (engine::EventLog::Enabled()) {
+        nlohmann::json fields = nlohmann::json::object();
+        fields["points"] = pointsToAdd;
+        fields["totalMoney"] = gc ? gc->totalMoney : 0;
+        engine::EventLog::Emit(events::Coin, std::move(fields));
+    }
     gameObject().SetActive(false);
 }
 

@@ -253,6 +253,25 @@ TEST_F(CarDrive, MotorHoldsBeforeGoAndStopsOnceTheRunEnds) {
     EXPECT_EQ(car.object->GetComponents<WheelJoint2D>().front()->motor().motorSpeed, 0);
 }
 
+// The controller leaves a joint alone that already runs its motor, so a motor changed on the
+// joint by anything else must still be overwritten by the next step.
+TEST_F(CarDrive, AMotorChangedOnTheJointIsWrittenAgainByTheNextStep) {
+    Car car = Player({0, 20});
+    Frames(1);
+    car.cc->finished = true;
+    car.cc->FixedUpdate();
+    WheelJoint2D* joint = car.object->GetComponents<WheelJoint2D>().front();
+    const JointMotor2D mine = joint->motor();
+    EXPECT_EQ(mine.motorSpeed, 0);
+    joint->SetMotor({250, 40});
+    car.cc->FixedUpdate();
+    EXPECT_EQ(joint->motor().motorSpeed, mine.motorSpeed);
+    EXPECT_EQ(joint->motor().maxMotorTorque, mine.maxMotorTorque);
+    joint->SetUseMotor(false);
+    car.cc->FixedUpdate();
+    EXPECT_TRUE(joint->useMotor());
+}
+
 // ---------------------------------------------------------------- bot catch-up
 
 struct CatchUpCase {

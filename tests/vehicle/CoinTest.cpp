@@ -86,3 +86,20 @@ TEST_F(CoinTest, PaysOnceWhenTheWholeCarDrivesThrough) {
 }
 
 }  // namespace
+
+// The coin's lookup of the car above a collider: the nearest object up the chain that holds a
+// controller, as GetComponentInParent finds it.
+TEST_F(CoinTest, TheCarAboveAColliderIsTheNearestController) {
+    GameObject* car = scene->CreateObject("Car");
+    auto& outer = car->AddComponent<CarController>();
+    GameObject* body = car->CreateChild("Body");
+    GameObject* trailer = body->CreateChild("Trailer");
+    auto& inner = trailer->AddComponent<CarController>();
+    GameObject* hitch = trailer->CreateChild("Hitch");
+    GameObject* loose = scene->CreateObject("Crate");
+    for (GameObject* o : {car, body, trailer, hitch, loose})
+        EXPECT_EQ(CarController::InParent(*o), o->GetComponentInParent<CarController>()) << o->name;
+    EXPECT_EQ(CarController::InParent(*body), &outer);
+    EXPECT_EQ(CarController::InParent(*hitch), &inner);
+    EXPECT_EQ(CarController::InParent(*loose), nullptr);
+}
