@@ -187,11 +187,12 @@ bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint3
 void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
     bodies_.push_back(rb);
     orderDirty_ = true;
+    watchDirty_ = true;
 }
 void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) { EraseOne(bodies_, rb); }
 void PhysicsWorld::RegisterCollider(Collider2D* c) {
     colliders_.push_back(c);
-    collidersDirty_ = true;
+    watchDirty_ = true;
 }
 void PhysicsWorld::UnregisterCollider(Collider2D* c) { EraseOne(colliders_, c); }
 void PhysicsWorld::RegisterJoint(WheelJoint2D* j) {
@@ -214,11 +215,8 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     Application* app = Application::Current();
     PrepareStep(app ? app->time().frameCount : 0);
-    // No game code runs between the substeps: the bodies with forces or a turn to apply are
-    // the same in each of them.
-    driven_.clear();
-    for (Rigidbody2D* rb : bodies_)
-        if (rb->DrivenThisStep()) driven_.push_back(rb);
+    // No game code runs between the substeps: the bodies with forces or a turn to apply
+    // (listed by PrepareStep) are the same in each of them.
     const float h = dt / float(substeps_);
     for (int s = 0; s < substeps_; ++s) {
         for (Rigidbody2D* rb : driven_) rb->BeforeSubstep(h, substeps_ - s);
@@ -231,15 +229,22 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::PrepareStep(long frame) {
     RetryJoints(true);  // by now a joint without its bodies is worth a line in the log
     for (WheelJoint2D* j : joints_) j->UpdateSpring();
-    // A body whose chain of objects is as its watch remembers it has the depth it had then (the
-    // chain is the object and its parents); only a moved one is walked, and follows its object.
-    for (Rigidbody2D* rb : bodies_) {
-        const bool moved = !rb->live_.body || rb->live_.watch.Changed(rb->gameObject());
-        rb->live_.moved = moved;
-        const int d = moved ? Depth(rb->gameObject()) : rb->live_.watch.depth();
-        if (d != rb->live_.depth) {
-            rb->live_.depth = d;
-            orderDirty_ = true;
+    // The chains of objects of the bodies and of the static colliders are watched: while no
+    // watched transform changed since physics last looked (and nothing new came), game code
+    // moved none of them and every body keeps its depth.
+    const bool still = !watchDirty_ && Transform::WatchedChanges() == watchedChangesSeen_;
+    if (!still) {
+        // A body whose chain of objects is as its watch remembers it has the depth it had then
+        // (the chain is the object and its parents); only a moved one is walked, and follows
+        // its object.
+        for (Rigidbody2D* rb : bodies_) {
+            const bool moved = !rb->live_.body || rb->live_.watch.Changed(rb->gameObject());
+            rb->live_.moved = moved;
+            const int d = moved ? Depth(rb->gameObject()) : rb->live_.watch.depth();
+            if (d != rb->live_.depth) {
+                rb->live_.depth = d;
+                orderDirty_ = true;
+            }
         }
     }
     if (orderDirty_) {
@@ -247,27 +252,29 @@ void PhysicsWorld::PrepareStep(long frame) {
                          [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->live_.depth < b->live_.depth; });
         orderDirty_ = false;
     }
+    driven_.clear();
     for (Rigidbody2D* rb : bodies_) {
-        if (rb->live_.moved) rb->SyncFromTransform();
-        rb->BeginStep(frame);
+        if (!still && rb->live_.moved) rb->SyncFromTransform();
+        if (rb->BeginStep(frame)) driven_.push_back(rb);
     }
-    if (collidersDirty_ || Transform::WatchedChanges() != watchedChangesSeen_) {
+    if (!still)
         for (size_t i = 0; i < colliders_.size(); ++i)
             if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
-        collidersDirty_ = false;
-        watchedChangesSeen_ = Transform::WatchedChanges();
-    }
+    watchDirty_ = false;
+    watchedChangesSeen_ = Transform::WatchedChanges();
 }
 
 void PhysicsWorld::WritePoses() {
     // Parents first, so that a child's local pose is taken from its parent's new pose. A body's
     // chain of objects is remembered once its pose is written: what follows writes only bodies
     // further down.
-    for (Rigidbody2D* rb : bodies_) {
-        rb->EndStep();
-        rb->WritePose();
-        if (rb->live_.body && rb->live_.body->GetType() != b2_staticBody) rb->live_.watch.Capture(rb->gameObject());
-    }
+    const bool seen = Transform::WatchedChanges() == watchedChangesSeen_;
+    bool unwritten = false;  // a body under a parent was not written
+    for (Rigidbody2D* rb : bodies_) unwritten |= !rb->EndStep();
+    // The watched changes this pass counted are its own writes, each in a chain that its body's
+    // watch has just remembered (colliders without a body have no body above them). Only a body
+    // left where it was under a written parent has to follow its object at the next step.
+    if (seen && !unwritten) watchedChangesSeen_ = Transform::WatchedChanges();
 }
 
 // ---- callbacks ----

@@ -122,8 +122,9 @@ private:
     int velocityIterations_ = 8;
     int positionIterations_ = 3;
     bool orderDirty_ = false;
-    // Static colliders follow their objects only after a change of a transform they watch.
-    bool collidersDirty_ = true;
+    // Bodies and static colliders follow their objects only after a change of a transform they
+    // watch (Transform::WatchedChanges), or when one of them is new.
+    bool watchDirty_ = true;
     uint64_t watchedChangesSeen_ = 0;
     uint64_t jointsVersion_ = 0;  // changes when joints come and go (axle loads are shared)
 };

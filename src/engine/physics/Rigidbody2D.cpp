@@ -178,7 +178,7 @@ void Rigidbody2D::SetPosition(Vec2 world) {
     live_.body->SetTransform(ToB2(world), live_.body->GetAngle());
     live_.world->BodyMoved(live_.body);
     live_.body->SetAwake(true);
-    live_.watch.Capture(gameObject());
+    live_.watch.Capture(gameObject(), true);
 }
 
 float Rigidbody2D::rotation() const {
@@ -196,7 +196,7 @@ void Rigidbody2D::SetRotation(float degrees) {
     live_.body->SetTransform(live_.body->GetPosition(), a + WrapAngle180(degrees - a * kRadToDeg) * kDegToRad);
     live_.world->BodyMoved(live_.body);
     live_.body->SetAwake(true);
-    live_.watch.Capture(gameObject());
+    live_.watch.Capture(gameObject(), true);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -305,7 +305,7 @@ void Rigidbody2D::OnEnable() {
     def.enabled = simulated_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     live_.body = world->box2d().CreateBody(&def);
-    live_.watch.Capture(gameObject());
+    live_.watch.Capture(gameObject(), true);
     live_.forceFrame = -1;
     world->RegisterBody(this);
     AdoptColliders();
@@ -411,7 +411,7 @@ void Rigidbody2D::SyncFromTransform() {
     GameObject& go = gameObject();
     Vec2 p = transform().position().xy();
     float r = transform().rotation();
-    live_.watch.Capture(go);
+    live_.watch.Capture(go, true);
     if (!IsFinite(p) || !std::isfinite(r)) {
         Log::Warning("physics: ", go.name, ": the object was moved to a non-finite pose; the body stays");
         return;
@@ -422,7 +422,7 @@ void Rigidbody2D::SyncFromTransform() {
     b->SetAwake(true);
 }
 
-void Rigidbody2D::BeginStep(long frame) {
+bool Rigidbody2D::BeginStep(long frame) {
     if (frame != live_.forceFrame) {
         live_.frameForce = live_.pendingForce;
         live_.frameTorque = live_.pendingTorque;
@@ -430,14 +430,13 @@ void Rigidbody2D::BeginStep(long frame) {
         live_.pendingTorque = 0;
         live_.forceFrame = frame;
     }
-    if (live_.hasRotateTo && live_.body) live_.savedAngular = live_.body->GetAngularVelocity();
-}
-
-bool Rigidbody2D::DrivenThisStep() const {
     const b2Body* b = live_.body;
-    if (!b || b->GetType() == b2_staticBody) return false;
+    if (!b) return false;
+    if (live_.hasRotateTo) live_.savedAngular = b->GetAngularVelocity();
+    if (b->GetType() == b2_staticBody) return false;
+    if (live_.hasRotateTo) return true;
     const Vec2 f = live_.stepForce + live_.frameForce;
-    return live_.hasRotateTo || f.x != 0 || f.y != 0 || live_.stepTorque + live_.frameTorque != 0;
+    return f.x != 0 || f.y != 0 || live_.stepTorque + live_.frameTorque != 0;
 }
 
 void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
@@ -455,11 +454,11 @@ void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
     if (t != 0) b->ApplyTorque(t, true);
 }
 
-void Rigidbody2D::EndStep() {
+bool Rigidbody2D::EndStep() {
     live_.stepForce = {};
     live_.stepTorque = 0;
     b2Body* b = live_.body;
-    if (!b) return;
+    if (!b) return !gameObject().parent();
     if (live_.hasRotateTo) {
         b->SetAngularVelocity(live_.savedAngular);
         live_.hasRotateTo = false;
@@ -468,16 +467,13 @@ void Rigidbody2D::EndStep() {
     if (std::fabs(a) > kAngleFold) {
         b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
         live_.world->BodyMoved(b);
+        a = b->GetAngle();
     }
-}
-
-void Rigidbody2D::WritePose() {
-    b2Body* b = live_.body;
-    if (!b || b->GetType() == b2_staticBody) return;
-    b2Vec2 p = b->GetPosition();
-    float deg = Repeat360(b->GetAngle() * kRadToDeg);
+    if (b->GetType() == b2_staticBody) return !gameObject().parent();
+    const b2Vec2 p = b->GetPosition();
+    const float deg = Repeat360(a * kRadToDeg);
     Transform& t = transform();
-    float z = t.localPosition().z;
+    const float z = t.localPosition().z;
     if (Transform* parent = t.parent()) {
         Vec2 l = parent->InverseTransformPoint(FromB2(p));
         t.SetLocalPosition({l.x, l.y, z});
@@ -486,6 +482,8 @@ void Rigidbody2D::WritePose() {
         t.SetLocalPosition({p.x, p.y, z});
         t.SetLocalRotation(deg);
     }
+    live_.watch.Capture(gameObject(), true);
+    return true;
 }
 
 template <class V>

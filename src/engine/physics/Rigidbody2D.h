@@ -130,14 +130,13 @@ private:
     void AddContinuous(Vec2 force, float torque);
     bool WorldReady(const char* what) const;
     // Called by PhysicsWorld around one physics step. SyncFromTransform: for a body whose watch
-    // says game code moved its object (or a parent).
+    // says game code moved its object (or a parent). BeginStep: whether BeforeSubstep has
+    // anything to do in this step's substeps. EndStep writes the body's pose to its object and
+    // watches the object's chain again; false for a body left unwritten (static) under a parent.
     void SyncFromTransform();
-    void BeginStep(long frame);
-    // Whether BeforeSubstep has anything to do in this step's substeps.
-    bool DrivenThisStep() const;
+    bool BeginStep(long frame);
     void BeforeSubstep(float h, int substepsLeft);
-    void EndStep();
-    void WritePose();
+    bool EndStep();
     void LeaveWorld();
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

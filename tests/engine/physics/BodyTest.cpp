@@ -61,6 +61,78 @@ INSTANTIATE_TEST_SUITE_P(Moves, BodyUnderBody,
                          ::testing::Values(Reparent{"Reparented", false}, Reparent{"ReparentedThenTeleported", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body follows its object however game code moves it (teleported, with no velocity), also
+// after steps in which nothing moved at all: the object, a parent, a new parent.
+struct ObjectMove {
+    const char* name;
+    // Moves the body's object (under the holder); returns where the body should now be.
+    Vec2 (*apply)(GameObject& holder, GameObject& object, GameObject& other);
+};
+
+class BodyFollowsObject : public BodyTest, public ::testing::WithParamInterface<ObjectMove> {};
+
+TEST_P(BodyFollowsObject, AfterStillSteps) {
+    GameObject* holder = scene->CreateObject("Holder");
+    GameObject* other = scene->CreateObject("Other");
+    other->transform.SetPosition({40, 5, 0});
+    Rigidbody2D* rb = Box();
+    rb->gameObject().SetParent(holder, false);
+    rb->transform().SetLocalPosition({10, 0, 0});
+    Frames(5);  // steps in which nothing moves
+    ASSERT_NEAR(rb->position().x, 10.f, 1e-5f);
+
+    const Vec2 expected = GetParam().apply(*holder, rb->gameObject(), *other);
+    Frames(1);
+    EXPECT_NEAR(rb->position().x, expected.x, 1e-4f);
+    EXPECT_NEAR(rb->position().y, expected.y, 1e-4f);
+    EXPECT_NEAR(rb->transform().position().x, expected.x, 1e-4f);
+    EXPECT_NEAR(rb->transform().position().y, expected.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, BodyFollowsObject,
+    ::testing::Values(
+        ObjectMove{"Object", [](GameObject&, GameObject& o, GameObject&) {
+                       o.transform.SetPosition({20, 3, 0});
+                       return Vec2{20, 3};
+                   }},
+        ObjectMove{"Parent", [](GameObject& holder, GameObject&, GameObject&) {
+                       holder.transform.SetPosition({0, -4, 0});
+                       return Vec2{10, -4};
+                   }},
+        ObjectMove{"ParentTurned", [](GameObject& holder, GameObject&, GameObject&) {
+                       holder.transform.SetLocalRotation(90);
+                       return Vec2{0, 10};
+                   }},
+        ObjectMove{"NewParentKeepingLocalPose", [](GameObject&, GameObject& o, GameObject& other) {
+                       o.SetParent(&other, false);
+                       return Vec2{50, 5};
+                   }},
+        ObjectMove{"NewParentThatMovesAfterwards", [](GameObject&, GameObject& o, GameObject& other) {
+                       o.SetParent(&other, false);
+                       other.transform.SetPosition({60, 2, 0});
+                       return Vec2{70, 2};
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A static body under a moving one is not written back: it follows its object, carried by the
+// parent, at every step.
+TEST_F(BodyTest, StaticBodyFollowsAMovingParent) {
+    Rigidbody2D* parent = Box("Parent");
+    Rigidbody2D* post = Box("Post");
+    post->SetBodyType(RigidbodyType2D::Static);
+    post->gameObject().SetParent(&parent->gameObject(), false);
+    post->transform().SetLocalPosition({0, 3, 0});
+    parent->SetVelocity({2, 0});
+    for (int i = 1; i <= 5; ++i) {
+        Frames(1);
+        const Vec2 expected = parent->position() + Vec2{0, 3};
+        // One step behind: it is placed before the step that moves the parent.
+        EXPECT_NEAR(post->position().x, expected.x - 0.04f, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(post->position().y, expected.y, 1e-4f) << "frame " << i;
+    }
+}
+
 struct SpinCase {
     float degreesPerSecond;
     float after1s;
