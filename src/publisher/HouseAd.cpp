@@ -96,8 +96,14 @@ void HouseAd::Close() {
     onAdClosed.Invoke();
 }
 
+bool HouseAd::Due(double now) const {
+    if (destroyed_) return false;
+    if (loadAt_ >= 0 && now >= loadAt_) return true;
+    return kind_ == Kind::Interstitial && onScreen() && countdown_ > 0;
+}
+
 void HouseAd::Tick(double now, float dt) {
-    if (destroyed_) return;
+    if (!Due(now)) return;
     if (loadAt_ >= 0 && now >= loadAt_) {
         loadAt_ = -1;
         if (network_->DrawFailure()) {

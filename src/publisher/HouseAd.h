@@ -46,6 +46,9 @@ public:
 private:
     friend class HouseAdNetwork;
     void Tick(double now, float dt);
+    // Whether Tick has anything to do at that real time: a load that completes or a close
+    // countdown that runs. Tick does nothing at all when this is false.
+    bool Due(double now) const;
     void Build();
     const char* KindName() const { return kind_ == Kind::Banner ? "banner" : "interstitial"; }
 

@@ -1,5 +1,7 @@
 #include "publisher/HouseAdNetwork.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 
 namespace Kesh {
@@ -38,6 +40,12 @@ void HouseAdNetwork::Update() {
     double now = engine::Time::realtimeSinceStartup();
     float dt = engine::Time::unscaledDeltaTime();
     std::erase_if(ads_, [](const std::weak_ptr<HouseAd>& w) { return w.expired(); });
+    // Most frames no advert has a load completing or a countdown running: nothing to tick.
+    const auto due = [now](const std::weak_ptr<HouseAd>& w) {
+        const auto a = w.lock();
+        return a && a->Due(now);
+    };
+    if (std::none_of(ads_.begin(), ads_.end(), due)) return;
     // An event handler may create or destroy adverts: tick a copy. A nested Update (from a
     // handler) finds ticking_ moved out and makes its own.
     std::vector<std::weak_ptr<HouseAd>> copy = std::move(ticking_);

@@ -42,13 +42,21 @@ void SetFirstRendererOrder(engine::GameObject* parent, int order) {
 // ---------------------------------------------------------------- set-up and tuning
 
 CarController* CarController::InParent(const engine::GameObject& object) {
+    // A component belongs to the object it is attached to from then until it is deleted, and
+    // every controller is listed, so the listed controllers attached to an object are exactly
+    // the controllers among its components.
     const std::vector<CarController*> all = Instances();
     for (const engine::GameObject* o = &object; o; o = o->parent()) {
-        // Every controller is listed with its object, so an object none names holds none.
-        const bool holds =
-            std::any_of(all.begin(), all.end(), [o](const CarController* c) { return c->attached() && &c->gameObject() == o; });
-        if (!holds) continue;
-        if (CarController* c = o->GetComponent<CarController>()) return c;
+        CarController* only = nullptr;
+        int held = 0;
+        for (CarController* c : all)
+            if (c->attached() && &c->gameObject() == o) {
+                only = c;
+                ++held;
+            }
+        if (held == 1) return only;
+        // Two or more on one object: the first in the object's order, as GetComponent finds it.
+        if (held > 1) return o->GetComponent<CarController>();
     }
     return nullptr;
 }

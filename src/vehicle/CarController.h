@@ -75,8 +75,9 @@ public:
     float stuckTime = 0;      // unscaled time from which the roof recovery may act
 
     // The controller on the object or its nearest ancestor that has one, as
-    // GetComponentInParent<CarController>() finds it, but only objects holding a controller have
-    // their components' types tested (a car's colliders meet triggers on every frame they touch).
+    // GetComponentInParent<CarController>() finds it, but from the list of controllers: no
+    // component's type is tested unless an object holds two (a car's colliders meet triggers
+    // on every frame they touch).
     static CarController* InParent(const engine::GameObject& object);
 
     // Tuning from the statistics and upgrades (run by set-up).

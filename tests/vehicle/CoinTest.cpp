@@ -97,9 +97,14 @@ TEST_F(CoinTest, TheCarAboveAColliderIsTheNearestController) {
     auto& inner = trailer->AddComponent<CarController>();
     GameObject* hitch = trailer->CreateChild("Hitch");
     GameObject* loose = scene->CreateObject("Crate");
-    for (GameObject* o : {car, body, trailer, hitch, loose})
+    GameObject* pair = scene->CreateObject("Pair");
+    auto& first = pair->AddComponent<CarController>();
+    pair->AddComponent<CarController>();
+    GameObject* seat = pair->CreateChild("Seat");
+    for (GameObject* o : {car, body, trailer, hitch, loose, pair, seat})
         EXPECT_EQ(CarController::InParent(*o), o->GetComponentInParent<CarController>()) << o->name;
     EXPECT_EQ(CarController::InParent(*body), &outer);
     EXPECT_EQ(CarController::InParent(*hitch), &inner);
     EXPECT_EQ(CarController::InParent(*loose), nullptr);
+    EXPECT_EQ(CarController::InParent(*seat), &first);
 }
