@@ -1,6 +1,7 @@
 #include "engine/physics/RayIndex.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace engine {
@@ -40,6 +41,52 @@ private:
     }
 };
 
+// A chain's edge, tested here before Box2D is asked. Box2D moves the ray into the body's frame and
+// measures in floats. With the edge's and the ray's sizes W (metres) and the coordinates' size M:
+// a subtraction of two floats is off by half a float step of its result, so its distances from
+// the edge's line are off by some 4 steps of W (7 for the two it compares); its crossing point is
+// rounded to a step of M; a body that is moved or turned rounds the ray into its frame (and the
+// edge's ends here into the world) by some 4 steps of M, which the edge's direction levers by
+// W over its length. A ray that comes within kEdgeSafety times that of an edge's line, or of the
+// edge's end, is left to Box2D.
+constexpr float kEdgeSafety = 8;
+
+enum class Crossing { Miss, Hit, Unsure };
+
+// Whether the segment p1..p1 + d crosses the edge a..b in a way no rounding in Box2D's test can
+// turn round: both of the ray's ends clear of the edge's line and both of the edge's ends clear
+// of the ray's line. The segments' boxes are known to meet (so no end lies farther from the
+// other segment than their lengths and a box margin). dLength, like the edge's length here, is
+// the sum of the sides, never less than the length; inverseShort is 1 over the edge's longer
+// side (never less than 1 over its length), 0 for an edge of no length, which is left to Box2D.
+// reach: the size of the coordinates (the ray's and the edge's, in the world and in the body);
+// placed: whether the body's transform does nothing (then the frames' coordinates agree exactly).
+Crossing CrossEdge(b2Vec2 p1, b2Vec2 d, float dLength, b2Vec2 a, b2Vec2 b, float inverseShort, float reach,
+                   bool placed) {
+    if (!(inverseShort > 0)) return Crossing::Unsure;
+    const b2Vec2 e = b - a;
+    const float eLength = std::abs(e.x) + std::abs(e.y);
+    const float size = dLength + eLength + 1;
+    const float frame = placed ? 0 : 4 * reach * (1 + size * inverseShort);
+    // How far from a line an end must be, in metres: from the edge's line, and from the ray's.
+    const float fromEdge = kEdgeSafety * FLT_EPSILON * (7 * size + 4 * frame);
+    const float fromRay = kEdgeSafety * FLT_EPSILON * (7 * size + reach + 4 * frame);
+    // Twice the signed triangle areas: the ray's ends against the edge's line (a distance times
+    // the edge's length), the edge's ends against the ray's line (a distance times the ray's).
+    const b2Vec2 ap = p1 - a;
+    const float cross = b2Cross(d, e);
+    const float h1 = b2Cross(e, ap), h2 = h1 - cross;
+    const float g1 = -b2Cross(d, ap), g2 = g1 + cross;
+    const float hm = fromEdge * eLength, gm = fromRay * dLength;
+    const bool rayClear = std::abs(h1) > hm && std::abs(h2) > hm;
+    const bool edgeClear = std::abs(g1) > gm && std::abs(g2) > gm;
+    if (rayClear && (h1 > 0) == (h2 > 0)) return Crossing::Miss;   // the ray keeps to one side of the edge
+    if (edgeClear && (g1 > 0) == (g2 > 0)) return Crossing::Miss;  // the edge keeps to one side of the ray
+    return rayClear && edgeClear ? Crossing::Hit : Crossing::Unsure;
+}
+
+float Reach(b2Vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
+
 uint32_t LayerBit(int layer) { return 1u << (layer >= 0 && layer < 32 ? layer : 0); }
 
 bool OnMask(const int* layer, uint32_t mask) { return layer && (mask & LayerBit(*layer)) != 0; }
@@ -76,9 +123,25 @@ void RayIndex::Rebuild(const b2World& world) {
         if (b->GetType() == b2_staticBody && moved_.count(b)) moved.insert(b);
         if (!Settled(b)) continue;
         ForEachRayShape(b, [&](b2Fixture* f, const int* layer, int children) {
+            const b2Transform& xf = b->GetTransform();
+            const b2ChainShape* chain =
+                f->GetType() == b2Shape::e_chain ? static_cast<const b2ChainShape*>(f->GetShape()) : nullptr;
             for (int i = 0; i < children; ++i) {
-                Item item{{}, f, layer, i, 0};
-                f->GetShape()->ComputeAABB(&item.box, b->GetTransform(), i);
+                Item item{{}, f, layer, i, 0, {0, 0}, {0, 0}, -1, 0, false};
+                f->GetShape()->ComputeAABB(&item.box, xf, i);
+                if (chain) {
+                    // The edge Box2D tests for this child: from vertex i to the next (the first after the last).
+                    const int next = i + 1 == chain->m_count ? 0 : i + 1;
+                    item.a = b2Mul(xf, chain->m_vertices[i]);
+                    item.b = b2Mul(xf, chain->m_vertices[next]);
+                    item.reach = std::max({Reach(item.a), Reach(item.b), Reach(chain->m_vertices[i]),
+                                           Reach(chain->m_vertices[next])}) +
+                                 Reach(xf.p);
+                    item.placed = xf.p.x == 0 && xf.p.y == 0 && xf.q.s == 0 && xf.q.c == 1;
+                    const b2Vec2 e = item.b - item.a;
+                    const float side = std::max(std::abs(e.x), std::abs(e.y));
+                    item.inverseShort = side > 0 ? 1 / side : 0;
+                }
                 // Margin as Box2D's tree gives its proxies: a ray grazing a corner is not lost to rounding.
                 const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
                 item.box.lowerBound -= r;
@@ -152,7 +215,7 @@ int RayIndex::ColumnOf(float x) const {
 
 void RayIndex::BuildColumns() {
     columnStart_.clear();
-    columnItems_.clear();
+    columnEntries_.clear();
     if (items_.empty()) return;
     float x0 = items_[0].box.lowerBound.x, x1 = items_[0].box.upperBound.x;
     for (const Item& item : items_) {
@@ -169,7 +232,7 @@ void RayIndex::BuildColumns() {
         for (const Item& item : items_)
             entries += size_t(ColumnOf(item.box.upperBound.x) - ColumnOf(item.box.lowerBound.x) + 1);
         if (lastColumn_ == 0 || entries <= kColumnEntriesPerShape * items_.size()) {
-            columnItems_.resize(entries);
+            columnEntries_.resize(entries);
             break;
         }
         columns /= 2;
@@ -185,7 +248,7 @@ void RayIndex::BuildColumns() {
     for (int i = 0; i < int(items_.size()); ++i) {
         const Item& item = items_[size_t(i)];
         for (int c = item.column, last = ColumnOf(item.box.upperBound.x); c <= last; ++c)
-            columnItems_[size_t(fill[size_t(c)]++)] = i;
+            columnEntries_[size_t(fill[size_t(c)]++)] = {item.box, i, item.column};
     }
 }
 
@@ -253,13 +316,31 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
         const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
         const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
         if (c1 - c0 < kShortRayColumns) {
+            const b2Vec2 d = p2 - p1;
+            const float dLength = std::abs(d.x) + std::abs(d.y);
+            const float rayReach = std::max(Reach(p1), Reach(p2));
             // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
             for (int c = c0; c <= c1 && !done; ++c)
                 for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !done; ++e) {
-                    const Item& item = items_[size_t(columnItems_[size_t(e)])];
-                    if (c > c0 && item.column < c) continue;
-                    if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
+                    const Entry& entry = columnEntries_[size_t(e)];
+                    if (c > c0 && entry.column < c) continue;
+                    if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
+                    const Item& item = items_[size_t(entry.item)];
+                    if (!OnMask(item.layer, layerMask)) continue;
+                    // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
+                    if (item.reach >= 0 && input.maxFraction == 1) {
+                        const Crossing crossing = CrossEdge(p1, d, dLength, item.a, item.b, item.inverseShort,
+                                                            rayReach + item.reach, item.placed);
+                        if (crossing == Crossing::Miss) continue;
+                        if (crossing == Crossing::Hit && anyHit) {
+                            hit.fixture = item.fixture;
+                            done = true;
+                            continue;
+                        }
                         test(item.fixture, item.child);
+                    } else if (ray.Enter(entry.box, input.maxFraction) >= 0) {
+                        test(item.fixture, item.child);
+                    }
                 }
             return;
         }

@@ -11,7 +11,11 @@
 //
 // The answer is Box2D's: the same shape tests (b2Fixture::RayCast, clipped at the closest hit so
 // far), the same point and normal. Only the order of visits differs, so of two shapes hit at
-// exactly the same fraction either may be reported, as in Box2D's own tree.
+// exactly the same fraction either may be reported, as in Box2D's own tree. The edges of a
+// settled chain (the ground) are first tested here, with a margin far wider than Box2D's
+// rounding: an edge the ray plainly misses is not handed to Box2D, and for an any-hit ray one it
+// plainly crosses is the answer. Only a ray that passes within the margin of an edge's end or
+// ends near its line asks Box2D.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -46,7 +50,8 @@ public:
     void BodyMoved(const b2Body* body);
 
     // The closest hit along p1..p2 (p1 != p2) on a fixture whose layer is in the mask; with
-    // anyHit, the first hit found, for a caller that asks only whether there is one. False
+    // anyHit, for a caller that asks only whether there is one, the first hit found (only its
+    // fixture is set: a crossing found here is not measured). False
     // when the index cannot answer cheaply (more moving shapes than a list should hold): then
     // ask Box2D's tree.
     bool RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit = false);
@@ -64,6 +69,20 @@ private:
         const int* layer;
         int child;
         int column;  // the first column the box reaches
+        // A settled chain's edge: its ends in the world, the size of the coordinates Box2D's test
+        // works with (the ends', in the world and in the body, and the body's position), which sets
+        // its rounding, 1 over the edge's longer side (0 for an edge of no length), and whether
+        // the body's transform does nothing. For another shape reach is negative.
+        b2Vec2 a, b;
+        float reach;
+        float inverseShort;
+        bool placed;
+    };
+    // A column's item with its box, so that a box the ray misses costs no look at the item.
+    struct Entry {
+        b2AABB box;
+        int item;
+        int column;  // the item's first column
     };
     struct Node {
         b2AABB box;
@@ -103,11 +122,11 @@ private:
     std::vector<Node> nodes_;
     std::vector<Moving> moving_;
     // Columns along x over the tree's shapes: column c holds the items (indices into items_)
-    // columnItems_[columnStart_[c] .. columnStart_[c + 1]), each item in every column its box reaches.
+    // columnEntries_[columnStart_[c] .. columnStart_[c + 1]), each item in every column its box reaches.
     float columnX0_ = 0, columnInvWidth_ = 0;
     int lastColumn_ = 0;
     std::vector<int> columnStart_;
-    std::vector<int> columnItems_;
+    std::vector<Entry> columnEntries_;
     std::vector<const int*> movingLayers_;  // the moving shapes' layers, each once
     size_t movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved_;  // static bodies game code has moved

@@ -1,5 +1,7 @@
 // Rays answer as Box2D's own tree does, whatever happened to the world since the last ray: a fan
 // of rays on several masks, each compared with b2World::RayCast over the same world.
+#include <random>
+
 #include "PhysicsTestKit.h"
 
 using namespace engine;
@@ -206,6 +208,95 @@ INSTANTIATE_TEST_SUITE_P(
                },
                false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The index tests a chain's edges itself and asks Box2D only near an edge's line or end, where
+// rounding decides. Rays through the vertices and rays that end on the edges, far from the
+// origin and on a turned body, must still answer as Box2D does.
+TEST_F(RayWorld, RaysThatGrazeAnEdgeAnswerAsBox2DsTreeDoes) {
+    struct Place {
+        Vec2 at;
+        float degrees;
+        bool body;  // on a static body of its own (placed, turned), else framed into the world
+    };
+    const Place places[] = {{{-3000.3f, 5.1f}, 0, false}, {{1500.3f, 40.7f}, 7, true}, {{0.2f, 0.1f}, -4, true}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<GameObject*> grounds;
+    for (const Place& place : places) {
+        auto g = std::make_unique<GameObject>("Hills");
+        g->layer = layer::Ground;
+        g->transform.SetPosition({place.at.x, place.at.y, 0});
+        g->transform.SetLocalRotation(place.degrees);
+        if (place.body) g->AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::Static);
+        auto& chain = g->AddComponent<ChainCollider2D>();
+        // Edges from 6 cm to 2.6 m, flat, sloped and steep.
+        const float steps[] = {0.06f, 0.3f, 1.2f, 2.6f};
+        Vec2 p{0, 0};
+        for (int i = 0; i < 40; ++i) {
+            chain.points.push_back(p);
+            p.x += steps[i % 4];
+            p.y += (unit(random) - 0.5f) * (i % 7 == 3 ? 6.f : 1.2f);
+        }
+        grounds.push_back(scene->Add(std::move(g)));
+    }
+    Frames(1);
+    const uint32_t mask = Layers::Bit(layer::Ground);
+    int compared = 0, hits = 0;
+    auto compare = [&](Vec2 from, Vec2 to) {
+        const Vec2 dir = to - from;
+        const float length = dir.Length();
+        Reference ref;
+        ref.mask = mask;
+        const Vec2 end = from + dir.Normalized() * length;  // as the cast finds its end
+        world->box2d().RayCast(&ref, ToB2(from), ToB2(end));
+        const std::string where = std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+                                  std::to_string(end.x) + "," + std::to_string(end.y);
+        ++compared;
+        hits += ref.fixture != nullptr;
+        ASSERT_EQ(Physics2D::RaycastAny(from, dir, length, mask), ref.fixture != nullptr) << where;
+        RaycastHit2D hit = Physics2D::Raycast(from, dir, length, mask);
+        ASSERT_EQ(bool(hit), ref.fixture != nullptr) << where;
+        if (!hit) return;
+        EXPECT_EQ(hit.fraction, ref.fraction) << where;
+        if (hit.normal.x == ref.normal.x && hit.normal.y == ref.normal.y) return;
+        // Of two edges hit at exactly the same fraction (through their vertex) either may be
+        // reported: the normal must be that of another edge Box2D hits there.
+        const b2Fixture* f = hit.collider->fixtures()[0];
+        const b2RayCastInput input{ToB2(from), ToB2(end), 1};
+        bool found = false;
+        for (int child = 0; child < f->GetShape()->GetChildCount() && !found; ++child) {
+            b2RayCastOutput out;
+            found = f->RayCast(&out, input, child) && out.fraction == hit.fraction && out.normal.x == hit.normal.x &&
+                    out.normal.y == hit.normal.y;
+        }
+        EXPECT_TRUE(found) << where;
+    };
+    // Offsets from a vertex or from an edge's line, from none to well clear of rounding.
+    const float offsets[] = {0, 1e-6f, -1e-6f, 1e-5f, -1e-5f, 1e-4f, -1e-4f, 1e-3f, -1e-3f, 1e-2f, -1e-2f};
+    const Vec2 slants[] = {{0, -1}, {0.3f, -1}, {-0.8f, -1}, {1, -0.2f}};
+    for (GameObject* g : grounds) {
+        const b2Fixture* f = g->GetComponent<ChainCollider2D>()->fixtures()[0];
+        const auto* chain = static_cast<const b2ChainShape*>(f->GetShape());
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int i = 0; i + 1 < chain->m_count; ++i) {
+            const Vec2 v = FromB2(b2Mul(xf, chain->m_vertices[i]));
+            const Vec2 w = FromB2(b2Mul(xf, chain->m_vertices[i + 1]));
+            const Vec2 mid = (v + w) * 0.5f;
+            for (Vec2 slant : slants) {
+                const Vec2 s = slant.Normalized();
+                for (float o : offsets) {
+                    // Through the vertex, passing by it a little to either side.
+                    const Vec2 across{-s.y * o, s.x * o};
+                    ASSERT_NO_FATAL_FAILURE(compare(v + across - s * 1.7f, v + across + s * 0.9f));
+                    // Ending just short of, on, or just past the edge's middle.
+                    ASSERT_NO_FATAL_FAILURE(compare(mid - s * 1.9f, mid + s * o));
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, compared / 3);
+    EXPECT_LT(hits, compared);
+}
 
 TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
     Scenery s = Build();
