@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/FieldDescription.h"
@@ -81,6 +82,8 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Forget() {
     particles_.clear();
     movedTo_.clear();
+    ages_.clear();
+    lifetimes_.clear();
     steps_.clear();
     stepsFrom_ = frame_ + 1;
     alive_ = 0;
@@ -91,11 +94,21 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) Spawn(at, at, 0, 0);
 }
 
+Vec2 ParticleSystem::UnitDirection() {
+    // Renewed whenever direction differs from what it was made from in any bit.
+    if (!unitMade_ || std::bit_cast<uint64_t>(unitFrom_) != std::bit_cast<uint64_t>(direction)) {
+        unit_ = direction.Normalized();
+        if (unit_ == Vec2{}) unit_ = {0, 1};
+        unitFrom_ = direction;
+        unitMade_ = true;
+    }
+    return unit_;
+}
+
 void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
     if (alive_ >= std::max(0, maxParticles)) return;
     Particle p;
-    Vec2 dir = direction.Normalized();
-    if (dir == Vec2{}) dir = {0, 1};
+    Vec2 dir = UnitDirection();
     float turn = shape == ParticleShape::Point ? Random01() * 360.f : (Random01() * 2.f - 1.f) * angle;
     dir = dir.Rotated(turn);
     Vec2 offset;
@@ -116,15 +129,33 @@ void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
         p.velocity = dir * speed;
     }
     p.age = 0;
-    particles_.push_back(p);
-    movedTo_.push_back(frame_);  // its motion includes this frame (the pre-age below)
-    ++alive_;
     // Particles born earlier in the frame have already moved a little.
     if (preAge > 0) {
-        Particle& q = particles_.back();
-        q.age = preAge;
-        q.position += q.velocity * preAge;
+        p.age = preAge;
+        p.position += p.velocity * preAge;
     }
+    particles_.push_back(p);
+    movedTo_.push_back(frame_);  // its motion includes this frame (the pre-age above)
+    ages_.push_back(p.age);
+    lifetimes_.push_back(p.lifetime);
+    ++alive_;
+}
+
+int ParticleSystem::Age(float dt) {
+    // A dead particle ages on too (nobody reads its age) and, its lifetime being -1, stays dead:
+    // the same steps for every particle, with no branch, so the loop runs several at a time.
+    float* age = ages_.data();
+    float* life = lifetimes_.data();
+    int alive = 0;
+    for (size_t i = 0, n = ages_.size(); i < n; ++i) {
+        const float a = age[i] + dt;
+        const float l = life[i];
+        const bool lives = a < l;
+        age[i] = a;
+        life[i] = lives ? l : -1.f;
+        alive += lives;
+    }
+    return alive;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -143,14 +174,7 @@ void ParticleSystem::Simulate(float dt) {
         Forget();
     } else {
         steps_.push_back({dt, g, keep});
-        int alive = 0;
-        for (Particle& p : particles_) {
-            if (p.lifetime < 0) continue;  // gone
-            p.age += dt;
-            if (p.age >= p.lifetime) p.lifetime = -1;
-            else ++alive;
-        }
-        alive_ = alive;
+        alive_ = Age(dt);
         if (alive_ == 0) {
             Forget();
         } else {
@@ -159,7 +183,7 @@ void ParticleSystem::Simulate(float dt) {
             // Frames every living particle has been through are let go, a few at a time: the
             // first of the living (born first) owes the most.
             size_t first = 0;
-            while (particles_[first].lifetime < 0) ++first;
+            while (lifetimes_[first] < 0) ++first;
             const uint64_t done = movedTo_[first] + 1 - stepsFrom_;
             if (done >= 32) {
                 steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(done));
@@ -191,17 +215,25 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::DropDead() const {
     size_t kept = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
-        if (particles_[i].lifetime < 0) continue;
+        if (lifetimes_[i] < 0) continue;
         particles_[kept] = particles_[i];
         movedTo_[kept] = movedTo_[i];
+        ages_[kept] = ages_[i];
+        lifetimes_[kept] = lifetimes_[i];
         ++kept;
     }
     particles_.resize(kept);
     movedTo_.resize(kept);
+    ages_.resize(kept);
+    lifetimes_.resize(kept);
 }
 
 void ParticleSystem::Settle() const {
     if (particles_.size() != size_t(alive_)) DropDead();
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        particles_[i].age = ages_[i];
+        particles_[i].lifetime = lifetimes_[i];
+    }
     if (steps_.empty()) return;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];

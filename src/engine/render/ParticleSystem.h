@@ -106,12 +106,19 @@ private:
     float Pick(FloatRange r) { return r.min + (r.max - r.min) * Random01(); }
     void Spawn(Vec2 emitterFrom, Vec2 emitterTo, float fraction, float preAge);
     Vec2 EmitterPosition() const;
+    // direction made a unit vector (up when it is zero), kept with the direction it was made from.
+    Vec2 UnitDirection();
+    // Ages every particle by dt, marks those whose life is over, and returns how many live on.
+    int Age(float dt);
 
     // Particles are aged every frame, and those whose life is over let go (the count, the
     // playing state and emission depend on that), but they are moved only when someone reads
     // their positions (particles(), Draw, GetBounds): each is then taken through the frames it
     // missed with the same arithmetic in the same order, so what is seen is what moving them
     // every frame would have shown. Nothing is kept for a frame no living particle missed.
+    // Ages and lifetimes are kept in arrays of their own, aged in one pass the compiler can do
+    // several at a time; the particles' own age and lifetime are brought up to date when they
+    // are read (Settle).
     struct Step {
         float dt;
         Vec2 gravity;  // in the simulation space
@@ -125,6 +132,8 @@ private:
     // The living and the dead not yet dropped (lifetime < 0), in the order they were born.
     mutable std::vector<Particle> particles_;
     mutable std::vector<uint64_t> movedTo_;  // by particle: the last frame its motion includes
+    mutable std::vector<float> ages_;        // by particle: its age (a dead one's goes on counting)
+    mutable std::vector<float> lifetimes_;   // by particle: its lifetime, -1 once it has died
     mutable std::vector<Step> steps_;        // frames stepsFrom_, stepsFrom_ + 1, ... up to frame_
     mutable uint64_t stepsFrom_ = 1;
     uint64_t frame_ = 0;  // frames simulated
@@ -133,6 +142,9 @@ private:
     float emitAccumulator_ = 0;
     float playTime_ = 0;
     Vec2 lastEmitter_;
+    Vec2 unitFrom_;               // the direction unit_ was made from
+    Vec2 unit_;
+    bool unitMade_ = false;
 };
 
 }  // namespace engine

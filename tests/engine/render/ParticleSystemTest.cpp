@@ -203,3 +203,27 @@ TEST_F(ParticleFixture, ParticlesReadNowAndThenAreThoseReadEveryFrame) {
     EXPECT_GT(compared, 10);
     EXPECT_TRUE(late->isStopped()) << "the last particles died after the final Stop";
 }
+
+// Ages are kept apart from the particles and brought to them when they are read: what is read
+// follows every frame (the float sum of the frame times), read each frame or not, and a particle
+// goes once its life is over.
+TEST_F(ParticleFixture, ReadAgesFollowTheFrames) {
+    for (int readEvery : {1, 2}) {
+        ParticleSystem& p = Make();
+        p.Stop(true);
+        p.startLifetime = 0.35f;
+        p.Emit(1);
+        float age = 0;
+        for (int f = 1; f <= 3; ++f) {
+            p.Simulate(0.1f);
+            age += 0.1f;
+            if (f % readEvery) continue;
+            ASSERT_EQ(p.particles().size(), 1u) << f;
+            EXPECT_EQ(p.particles()[0].age, age) << f;
+            EXPECT_EQ(p.particles()[0].lifetime, 0.35f) << f;
+        }
+        p.Simulate(0.1f);
+        EXPECT_EQ(p.particleCount(), 0);
+        EXPECT_TRUE(p.particles().empty());
+    }
+}
