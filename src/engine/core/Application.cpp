@@ -8,21 +8,31 @@
 
 namespace engine {
 
+namespace detail {
+constinit thread_local Application* tCurrentApplication = nullptr;
+constinit thread_local TimeState* tCurrentTime = nullptr;
+
+void NoApplication() {
+    Log::Error("no application on this thread");
+    std::abort();
+}
+}  // namespace detail
+
 namespace {
-thread_local Application* gCurrent = nullptr;
 constexpr double kStepEpsilon = 1e-7;  // a frame of exactly one step must not lose it to rounding
 }  // namespace
 
 Application::Application(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)), assets_(scenes_), routines_(time_) {
-    previous_ = gCurrent;
-    gCurrent = this;
+    previous_ = detail::tCurrentApplication;
+    SetCurrent(this);
     lastClock_ = clock_->Now();
+    manual_ = dynamic_cast<ManualClock*>(clock_.get());
 }
 
 Application::~Application() {
-    Application* saved = gCurrent;
-    gCurrent = this;
+    Application* saved = detail::tCurrentApplication;
+    SetCurrent(this);
     // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
     scenes_.UnloadEverything();
     assets_.ClearCache();
@@ -31,31 +41,26 @@ Application::~Application() {
     // A module going away may still look others up: only those left are found.
     while (!modules_.empty()) {
         moduleLookups_.clear();
+        hooksDirty_ = true;
         modules_.pop_back();
     }
     moduleLookups_.clear();
-    gCurrent = (saved == this) ? previous_ : saved;
+    SetCurrent((saved == this) ? previous_ : saved);
 }
 
-Application* Application::Current() { return gCurrent; }
-
-Application& Application::Get() {
-    if (!gCurrent) {
-        Log::Error("no application on this thread");
-        std::abort();
-    }
-    return *gCurrent;
+void Application::SetCurrent(Application* app) {
+    detail::tCurrentApplication = app;
+    detail::tCurrentTime = app ? &app->time_ : nullptr;
 }
 
-void Application::MakeCurrent() { gCurrent = this; }
+void Application::MakeCurrent() { SetCurrent(this); }
 
 void Application::Step(double dt) {
-    auto* manual = dynamic_cast<ManualClock*>(clock_.get());
-    if (!manual) {
+    if (!manual_) {
         Log::Error("Application::Step needs the manual clock");
         return;
     }
-    manual->Advance(dt);
+    manual_->Advance(dt);
     Frame();
 }
 
@@ -97,7 +102,7 @@ void Application::Frame() {
     time_.deltaTime = scaled;
     time_.time += scaled;
 
-    for (auto& m : modules_) m->RunBeginFrame();
+    ForEachModule(EngineModule::kBeginFrame, [](EngineModule& m) { m.RunBeginFrame(); });
 
     scenes_.Advance(time_.frameCount);
     assets_.Advance();
@@ -114,24 +119,33 @@ void Application::Frame() {
     RunFixedSteps();
 
     behaviours_.RunStarts();
-    behaviours_.ForEach(BehaviourRegistry::kUpdate, [](Behaviour& b) { b.RunUpdate(); });
+    behaviours_.Run(BehaviourRegistry::kUpdate);
     FlushDestroys();
 
     routines_.ResumeFrame();
     FlushDestroys();
 
-    for (auto& m : modules_) m->RunAfterRoutines();
+    ForEachModule(EngineModule::kAfterRoutines, [](EngineModule& m) { m.RunAfterRoutines(); });
     FlushDestroys();
 
-    behaviours_.ForEach(BehaviourRegistry::kLateUpdate, [](Behaviour& b) { b.RunLateUpdate(); });
+    behaviours_.Run(BehaviourRegistry::kLateUpdate);
     FlushDestroys();
 
     if (renderEnabled)
-        for (auto& m : modules_) m->RunRender();
+        ForEachModule(EngineModule::kRender, [](EngineModule& m) { m.RunRender(); });
 
     routines_.ResumeEndOfFrame();
     FlushDestroys();
-    for (auto& m : modules_) m->RunEndFrame();
+    ForEachModule(EngineModule::kEndFrame, [](EngineModule& m) { m.RunEndFrame(); });
+}
+
+void Application::RebuildHooks() {
+    for (int h = 0; h < EngineModule::kHooks; ++h) {
+        hooked_[h].clear();
+        for (auto& m : modules_)
+            if (!m->idleIn(EngineModule::Hook(h))) hooked_[h].push_back(m.get());
+    }
+    hooksDirty_ = false;
 }
 
 void Application::RunFixedSteps() {
@@ -144,8 +158,8 @@ void Application::RunFixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = step;
         time_.fixedTime += step;
-        behaviours_.ForEach(BehaviourRegistry::kFixedUpdate, [](Behaviour& b) { b.RunFixedUpdate(); });
-        for (auto& m : modules_) m->RunFixedStep(step);
+        behaviours_.Run(BehaviourRegistry::kFixedUpdate);
+        ForEachModule(EngineModule::kFixedStep, [step](EngineModule& m) { m.RunFixedStep(step); });
         time_.inFixedStep = false;
         time_.deltaTime = time_.frameDeltaTime;
         FlushDestroys();
@@ -172,7 +186,7 @@ void Application::DestroyImmediate(GameObject* object) {
     if (object) DeleteObject(object);
 }
 
-void Application::FlushDestroys() {
+void Application::FlushQueue() {
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();

@@ -21,7 +21,14 @@
 
 namespace engine {
 
+class Application;
 class GameObject;
+
+namespace detail {
+// The application of this thread, read in place (constinit: no call to reach it from any file).
+extern constinit thread_local Application* tCurrentApplication;
+[[noreturn]] void NoApplication();  // logs and aborts
+}  // namespace detail
 
 class Application {
 public:
@@ -31,8 +38,13 @@ public:
     Application& operator=(const Application&) = delete;
 
     // The application of this thread (the last one created on it and not yet destroyed).
-    static Application* Current();
-    static Application& Get();  // Current(), which must exist
+    static Application* Current() { return detail::tCurrentApplication; }
+    static Application& Get() {  // Current(), which must exist
+        Application* app = detail::tCurrentApplication;
+        if (!app) [[unlikely]]
+            detail::NoApplication();
+        return *app;
+    }
     void MakeCurrent();
 
     TimeState& time() { return time_; }
@@ -50,6 +62,7 @@ public:
         T& ref = *m;
         modules_.push_back(std::move(m));
         moduleLookups_.clear();
+        hooksDirty_ = true;
         return ref;
     }
     // The first module that is a T; the answer (also "none") is kept until modules change.
@@ -82,7 +95,9 @@ public:
     // Deferred destruction (after the current phase); a delay in seconds of game time.
     void Destroy(GameObject* object, float delay = 0);
     void DestroyImmediate(GameObject* object);
-    void FlushDestroys();
+    void FlushDestroys() {
+        if (!destroyQueue_.empty()) FlushQueue();
+    }
 
     // Adds game-specific entries to state dumps (scripted play); may be empty.
     std::function<void(nlohmann::json&)> dumpExtra;
@@ -95,10 +110,29 @@ private:
         Ref<GameObject> object;
         double at;
     };
+    static void SetCurrent(Application* app);  // and the time Time reads
+    void FlushQueue();
     void RunFixedSteps();
     void DeleteObject(GameObject* object);
+    // Calls run(module) on every module with code for the hook, in the order they were added. A
+    // module that turns out to have none for it is left out of the hook's list from the next
+    // call on; the lists are made again when a module is added.
+    template <class F>
+    void ForEachModule(EngineModule::Hook hook, F&& run) {
+        if (hooksDirty_) RebuildHooks();
+        const std::vector<EngineModule*>& list = hooked_[hook];
+        bool marked = false;
+        for (size_t i = 0, n = list.size(); i < n; ++i) {
+            EngineModule& m = *list[i];
+            run(m);
+            marked |= m.idleIn(hook);
+        }
+        if (marked) hooksDirty_ = true;
+    }
+    void RebuildHooks();
 
     std::unique_ptr<Clock> clock_;
+    ManualClock* manual_ = nullptr;  // clock_, when it is the manual clock (it is never replaced)
     TimeState time_;
     EventLog events_;
     Random random_;
@@ -112,6 +146,8 @@ private:
         void* module;
     };
     mutable std::vector<ModuleLookup> moduleLookups_;
+    std::vector<EngineModule*> hooked_[EngineModule::kHooks];  // modules_ less those idle in the hook
+    bool hooksDirty_ = true;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     double lastClock_ = 0;

@@ -17,19 +17,6 @@ public:
 
     virtual void Start() {}  // before the first Update (or FixedUpdate) after it starts running
 
-    // The engine's calls of the per-frame and per-step callbacks below (a behaviour overrides
-    // those, not these), skipped for an object being destroyed. A behaviour with no code for a
-    // phase costs next to nothing in it.
-    void RunUpdate() {
-        if (!(idle_ & kIdleUpdate) && !Dying()) Update();
-    }
-    void RunFixedUpdate() {
-        if (!(idle_ & kIdleFixedUpdate) && !Dying()) FixedUpdate();
-    }
-    void RunLateUpdate() {
-        if (!(idle_ & kIdleLateUpdate) && !Dying()) LateUpdate();
-    }
-
     // Lower values run first in every phase; equal values in the order they started running.
     virtual int ExecutionOrder() const { return 0; }
 
@@ -41,9 +28,11 @@ public:
 
 private:
     // Every frame; every physics step, before the world steps; every frame, after all Updates,
-    // routines and tweens. The empty versions here mark their phase idle the first time they
-    // run, and the behaviour is passed over in it from then on. They are private so that no
-    // override can call them and be taken for empty (overriding a private virtual is allowed).
+    // routines and tweens (the registry calls them, skipping an object being destroyed). The
+    // empty versions here mark their phase idle the first time they run, and the behaviour is
+    // passed over in it from then on: a behaviour with no code for a phase costs nothing in it.
+    // They are private so that no override can call them and be taken for empty (overriding a
+    // private virtual is allowed).
     virtual void Update() { MarkIdle(kIdleUpdate); }
     virtual void FixedUpdate() { MarkIdle(kIdleFixedUpdate); }
     virtual void LateUpdate() { MarkIdle(kIdleLateUpdate); }

@@ -57,6 +57,33 @@ void BehaviourRegistry::Merge() {
     if (phasesDirty_ || Behaviour::idleMarks_ != idleMarksSeen_) RebuildPhases();
 }
 
+void BehaviourRegistry::Run(Phase phase) {
+    Merge();
+    ++iterating_;
+    // Nothing moves the list during the pass: behaviours that start wait in pending_ and those
+    // that stop leave a hole. Each behaviour listed has code for the phase as of the merge (its
+    // empty callback marks it idle only when it runs, so it is not met again in this pass).
+    Behaviour* const* list = phases_[phase].data();
+    const size_t n = phases_[phase].size();
+    switch (phase) {
+        case kFixedUpdate:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && !b->Dying()) b->FixedUpdate();
+            break;
+        case kUpdate:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && !b->Dying()) b->Update();
+            break;
+        case kLateUpdate:
+            for (size_t i = 0; i < n; ++i)
+                if (Behaviour* b = list[i]; b && !b->Dying()) b->LateUpdate();
+            break;
+        default: break;
+    }
+    --iterating_;
+    Merge();
+}
+
 void BehaviourRegistry::RebuildPhases() {
     static constexpr uint8_t kIdleBit[kPhases] = {Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
                                                  Behaviour::kIdleLateUpdate};

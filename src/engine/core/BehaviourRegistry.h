@@ -24,17 +24,10 @@ public:
 
     enum Phase { kFixedUpdate, kUpdate, kLateUpdate, kPhases };
 
-    // Calls fn on every running behaviour that may have code for the phase, in execution order.
-    template <class F>
-    void ForEach(Phase phase, F&& fn) {
-        Merge();
-        std::vector<Behaviour*>& list = phases_[phase];
-        ++iterating_;
-        for (size_t i = 0; i < list.size(); ++i)
-            if (Behaviour* b = list[i]) fn(*b);
-        --iterating_;
-        Merge();
-    }
+    // Calls the phase's callback (FixedUpdate, Update or LateUpdate) of every running behaviour
+    // that may have code for it, in execution order, passing over those whose object is being
+    // destroyed.
+    void Run(Phase phase);
 
 private:
     void Merge();

@@ -17,6 +17,10 @@ public:
     virtual void Render() { MarkIdle(kIdleRender); }          // draw the frame (skipped when rendering is off)
     virtual void EndFrame() { MarkIdle(kIdleEndFrame); }      // after end-of-frame routines
 
+    enum Hook { kBeginFrame, kFixedStep, kAfterRoutines, kRender, kEndFrame, kHooks };
+    // The hook was found to be the empty default: the application leaves the module out of it.
+    bool idleIn(Hook hook) const { return idle_ & (1u << hook); }
+
     // The application's calls of the hooks.
     void RunBeginFrame() {
         if (!(idle_ & kIdleBeginFrame)) BeginFrame();
@@ -35,8 +39,9 @@ public:
     }
 
 private:
-    static constexpr uint8_t kIdleBeginFrame = 1, kIdleFixedStep = 2, kIdleAfterRoutines = 4, kIdleRender = 8,
-                             kIdleEndFrame = 16;
+    static constexpr uint8_t kIdleBeginFrame = 1 << kBeginFrame, kIdleFixedStep = 1 << kFixedStep,
+                             kIdleAfterRoutines = 1 << kAfterRoutines, kIdleRender = 1 << kRender,
+                             kIdleEndFrame = 1 << kEndFrame;
     void MarkIdle(uint8_t hook) { idle_ |= hook; }
     uint8_t idle_ = 0;
 };

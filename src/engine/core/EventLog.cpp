@@ -23,12 +23,12 @@ void EventLog::Close() {
 
 void EventLog::Write(std::string_view event, nlohmann::json fields, double t, long frame) {
     if (!enabled()) return;
-    nlohmann::json line = nlohmann::json::object();
-    line["t"] = std::round(t * 1e6) / 1e6;
-    line["frame"] = frame;
-    line["event"] = event;
-    if (fields.is_object())
-        for (auto& [k, v] : fields.items()) line[k] = std::move(v);  // fields is this call's own copy
+    // The line is the fields themselves (this call's own copy) with the time, frame and name
+    // added; a field of the same name as one of those keeps its own value.
+    nlohmann::json line = fields.is_object() ? std::move(fields) : nlohmann::json::object();
+    line.emplace("t", std::round(t * 1e6) / 1e6);
+    line.emplace("frame", frame);
+    line.emplace("event", event);
     if (file_.is_open()) {
         file_ << line.dump() << '\n';
         file_.flush();  // a crashed run still leaves its log

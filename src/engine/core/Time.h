@@ -20,21 +20,34 @@ struct TimeState {
     int targetFrameRate = -1;      // requested logic frame rate; -1: the platform default
 };
 
+namespace detail {
+// The time of this thread's current application (kept with it by the application), read in
+// place: behaviours ask for it many times a frame.
+extern constinit thread_local TimeState* tCurrentTime;
+[[noreturn]] void NoApplication();  // logs and aborts
+}  // namespace detail
+
 class Time {
 public:
-    static double time();
-    static double unscaledTime();
-    static double realtimeSinceStartup();
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime();
-    static double fixedTime();
-    static float timeScale();
-    static void SetTimeScale(float scale);  // negative values are taken as 0
-    static long frameCount();
-    static void SetTargetFrameRate(int fps);
-    static int targetFrameRate();
-    static TimeState& State();
+    static double time() { return State().time; }
+    static double unscaledTime() { return State().unscaledTime; }
+    static double realtimeSinceStartup() { return State().realtimeSinceStartup; }
+    static float deltaTime() { return State().deltaTime; }
+    static float unscaledDeltaTime() { return State().unscaledDeltaTime; }
+    static float fixedDeltaTime() { return State().fixedDeltaTime; }
+    static double fixedTime() { return State().fixedTime; }
+    static float timeScale() { return State().timeScale; }
+    static void SetTimeScale(float scale) { State().timeScale = scale > 0 ? scale : 0; }  // negative: 0
+    static long frameCount() { return State().frameCount; }
+    static void SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+    static int targetFrameRate() { return State().targetFrameRate; }
+    // The current application's time, which must exist.
+    static TimeState& State() {
+        TimeState* t = detail::tCurrentTime;
+        if (!t) [[unlikely]]
+            detail::NoApplication();
+        return *t;
+    }
 };
 
 }  // namespace engine

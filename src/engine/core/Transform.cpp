@@ -7,9 +7,10 @@
 
 namespace engine {
 
-Transform* Transform::parent() const {
+void Transform::ParentChanged() {
     GameObject* p = owner_->parent();
-    return p ? &p->transform : nullptr;
+    parent_ = p ? &p->transform : nullptr;
+    if (watched_) CountChange();
 }
 
 namespace {
@@ -18,20 +19,6 @@ thread_local uint64_t tWatchedChanges = 0;
 
 uint64_t Transform::WatchedChanges() { return tWatchedChanges; }
 void Transform::CountChange() { ++tWatchedChanges; }
-
-void Transform::SetLocalPosition(Vec3 p) {
-    if (watched_ && !(p == localPosition_)) CountChange();
-    localPosition_ = p;
-}
-void Transform::SetLocalRotation(float degrees) {
-    const float r = Repeat360(degrees);
-    if (watched_ && !(r == localRotation_)) CountChange();
-    localRotation_ = r;
-}
-void Transform::SetLocalScale(Vec2 s) {
-    if (watched_ && !(s == localScale_)) CountChange();
-    localScale_ = s;
-}
 
 const Transform::Turn& Transform::Fresh(Turn& t, float degrees) {
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);

@@ -17,15 +17,26 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform* parent() const;
+    // The parent object's transform (kept by the object: see ParentChanged).
+    Transform* parent() const { return parent_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p);
+    void SetLocalPosition(Vec3 p) {
+        if (watched_ && !(p == localPosition_)) CountChange();
+        localPosition_ = p;
+    }
     // Local z rotation in degrees, read as 0 to 360.
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees);
+    void SetLocalRotation(float degrees) {
+        const float r = Repeat360(degrees);
+        if (watched_ && !(r == localRotation_)) CountChange();
+        localRotation_ = r;
+    }
     Vec2 localScale() const { return localScale_; }
-    void SetLocalScale(Vec2 s);
+    void SetLocalScale(Vec2 s) {
+        if (watched_ && !(s == localScale_)) CountChange();
+        localScale_ = s;
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -52,9 +63,8 @@ public:
     // mark lasts as long as the transform.
     void MarkWatched() const { watched_ = true; }
     static uint64_t WatchedChanges();
-    void ParentChanged() {
-        if (watched_) CountChange();
-    }
+    // The object calls it whenever its parent changes (the transform keeps the parent's).
+    void ParentChanged();
 
 private:
     static void CountChange();
@@ -75,6 +85,7 @@ private:
     float WorldZ() const;
 
     GameObject* owner_;
+    Transform* parent_ = nullptr;  // owner_'s parent's, renewed by ParentChanged
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};

@@ -174,6 +174,21 @@ TEST_F(Fixture, ModulesHearEveryHookTheyHaveCodeFor) {
     app.Step(0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"polls.BeginFrame", "steps.FixedStep", "steps.FixedStep",
                                              "draws.AfterRoutines", "steps.EndFrame", "steps.EndFrame"}));
+    // A module added once the hooks have been sorted out joins them from the next frame on (this
+    // one's AfterRoutines is the one it inherits).
+    struct Late : Draws {
+        void BeginFrame() override { Note("late.BeginFrame"); }
+        void EndFrame() override { Note("late.EndFrame"); }
+    };
+    app.AddModule<Late>();
+    for (int i = 0; i < 2; ++i) {
+        log.clear();
+        app.Step(0.02);
+        EXPECT_EQ(log, (std::vector<std::string>{"polls.BeginFrame", "late.BeginFrame", "steps.FixedStep",
+                                                 "steps.FixedStep", "draws.AfterRoutines", "draws.AfterRoutines",
+                                                 "steps.EndFrame", "steps.EndFrame", "late.EndFrame"}))
+            << "frame " << i;
+    }
 }
 
 TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
@@ -271,3 +286,27 @@ TEST_F(Fixture, RoutinesWaitGameOrRealSecondsAcrossPause) {
 }
 
 }  // namespace
+
+// Time and Application::Current read the application of this thread that was made current last
+// (by being created, by running a frame or by MakeCurrent), and the one before it once it goes.
+TEST(CurrentApplication, TimeFollowsTheApplicationMadeCurrent) {
+    Application first;
+    first.StepFrames(3, 0.02);
+    {
+        Application second;
+        EXPECT_EQ(Application::Current(), &second);
+        EXPECT_EQ(Time::frameCount(), 0);
+        second.Step(0.05);
+        EXPECT_EQ(Time::frameCount(), 1);
+        EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+        first.MakeCurrent();
+        EXPECT_EQ(Application::Current(), &first);
+        EXPECT_EQ(Time::frameCount(), 3);
+        EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+        second.Step(0.05);
+        EXPECT_EQ(&Application::Get(), &second);
+        EXPECT_EQ(Time::frameCount(), 2);
+    }
+    EXPECT_EQ(Application::Current(), &first);
+    EXPECT_EQ(Time::frameCount(), 3);
+}

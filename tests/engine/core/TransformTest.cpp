@@ -9,26 +9,37 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 
 namespace {
 
-// The pose formulas with no cache: each level turns by its rotation, computed afresh.
+// The pose formulas with no cache: each level turns by its rotation, computed afresh, and the
+// chain is the objects' own (not the parent the transform keeps).
+const Transform* RefParent(const Transform& t) {
+    const GameObject* p = t.gameObject().parent();
+    return p ? &p->transform : nullptr;
+}
 Vec2 RefPoint(const Transform& t, Vec2 l) {
     Vec2 v = Vec2{l.x * t.localScale().x, l.y * t.localScale().y}.Rotated(t.localRotation()) + t.localPosition().xy();
-    return t.parent() ? RefPoint(*t.parent(), v) : v;
+    return RefParent(t) ? RefPoint(*RefParent(t), v) : v;
 }
 Vec2 RefInverse(const Transform& t, Vec2 w) {
-    Vec2 in = t.parent() ? RefInverse(*t.parent(), w) : w;
+    Vec2 in = RefParent(t) ? RefInverse(*RefParent(t), w) : w;
     Vec2 v = (in - t.localPosition().xy()).Rotated(-t.localRotation());
     Vec2 s = t.localScale();
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0};
 }
 Vec3 RefPosition(const Transform& t) {
-    if (!t.parent()) return t.localPosition();
-    Vec2 w = RefPoint(*t.parent(), t.localPosition().xy());
-    return {w.x, w.y, RefPosition(*t.parent()).z + t.localPosition().z};
+    if (!RefParent(t)) return t.localPosition();
+    Vec2 w = RefPoint(*RefParent(t), t.localPosition().xy());
+    return {w.x, w.y, RefPosition(*RefParent(t)).z + t.localPosition().z};
+}
+float RefRotation(const Transform& t) {
+    float r = t.localRotation();
+    for (const Transform* p = RefParent(t); p; p = RefParent(*p)) r += p->localRotation();
+    return Repeat360(r);
 }
 
 void ExpectBits(Vec2 got, Vec2 want, const char* what) {
@@ -44,7 +55,8 @@ void ExpectLikeFormulas(const Transform& t, const std::string& step) {
     const Vec2 probe{0.37f, -1.9f};
     ExpectBits(t.TransformPoint(probe), RefPoint(t, probe), "TransformPoint");
     ExpectBits(t.InverseTransformPoint({12.5f, -3.25f}), RefInverse(t, {12.5f, -3.25f}), "InverseTransformPoint");
-    ExpectBits(t.TransformDirection(probe), probe.Rotated(t.rotation()), "TransformDirection");
+    EXPECT_EQ(std::bit_cast<uint32_t>(t.rotation()), std::bit_cast<uint32_t>(RefRotation(t))) << "rotation";
+    ExpectBits(t.TransformDirection(probe), probe.Rotated(RefRotation(t)), "TransformDirection");
 }
 
 TEST(Transform, PosesFollowEveryChangeOfTheChainToTheBit) {
@@ -81,12 +93,38 @@ TEST(Transform, PosesFollowEveryChangeOfTheChainToTheBit) {
         {"leaf moved under the root, local pose kept", [&] { leaf->SetParent(&root, false); }},
         {"world rotation set", [&] { l.SetRotation(90); }},
         {"world position set", [&] { l.SetPosition({5, 5, 5}); }},
+        {"parent taken out of the chain", [&] { leaf->SetParent(&other, false); }},
+        {"leaf back under the parent", [&] { leaf->SetParent(mid); }},
     };
     for (const auto& [name, change] : steps) {
         change();
         ExpectLikeFormulas(l, name);
         ExpectLikeFormulas(m, name);
         ExpectLikeFormulas(r, name);
+    }
+}
+
+// The transform keeps its object's parent's transform: every way an object changes parent
+// must renew it.
+TEST(Transform, KeepsItsObjectsParentThroughEveryMove) {
+    Scene scene("s");
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b");
+    GameObject* c = a->CreateChild("c");
+    std::vector<GameObject*> all = {a, b, c};
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"made a child", [] {}},
+        {"moved to another parent", [&] { c->SetParent(b); }},
+        {"moved to the scene's roots", [&] { c->SetParent(nullptr); }},
+        {"a root moved under a root", [&] { a->SetParent(c, false); }},
+        {"taken out of the scene and given to a parent", [&] { b->AddChild(scene.Remove(c)); }},
+        {"a new root", [&] { all.push_back(scene.Add(std::make_unique<GameObject>("d"))); }},
+        {"given a child", [&] { all.push_back(all.back()->CreateChild("e")); }},
+    };
+    for (const auto& [name, move] : moves) {
+        move();
+        for (GameObject* o : all)
+            EXPECT_EQ(o->transform.parent(), o->parent() ? &o->parent()->transform : nullptr) << name << ": " << o->name;
     }
 }
 
