@@ -287,8 +287,15 @@ namespace {
 // their siblings, counted from 1, then 0 and the component's place on its object, all after
 // `first`. Empty when the object is not in the scene.
 std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& scene, size_t first) {
+    // The root first: a car outside the scene (a template) is passed over without a list.
+    const engine::GameObject* top = &c.gameObject();
+    size_t depth = 0;
+    for (; top->parent(); top = top->parent()) ++depth;
+    const auto& roots = scene.roots();
+    const auto root = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == top; });
+    if (root == roots.end()) return {};
     std::vector<size_t> place;
-    place.reserve(8);  // a car sits a few levels deep: one allocation
+    place.reserve(depth + 4);  // the whole place: one allocation
     const auto& parts = c.gameObject().components();
     const auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.get() == &c; });
     place.push_back(size_t(part - parts.begin()));
@@ -300,9 +307,6 @@ std::vector<size_t> WalkPlace(const engine::Component& c, const engine::Scene& s
         while (i < parent->childCount() && parent->GetChild(i) != o) ++i;
         place.push_back(i + 1);
     }
-    const auto& roots = scene.roots();
-    const auto root = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == o; });
-    if (root == roots.end()) return {};
     place.push_back(size_t(root - roots.begin()) + 1);
     place.push_back(first);
     std::reverse(place.begin(), place.end());

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "state/GameEvents.h"
 #include "state/GameLayers.h"
@@ -75,6 +76,7 @@ void CarController::Start() {
     for (engine::WheelJoint2D* j : gameObject().GetComponents<engine::WheelJoint2D>()) w_Joints.emplace_back(j);
     motor = {0, 0};
 
+    world_ = engine::PhysicsWorld::Current();
     groundLayer = engine::Layers::Bit(layer::Ground);
     carLayer = engine::Layers::Bit(layer::Car);
 
@@ -238,7 +240,7 @@ void CarController::FixedUpdate() {
 }
 
 float CarController::NextMotorSpeed(float m, float dt) {
-    const float gy = engine::Physics2D::gravity().y;
+    const float gy = (world_ ? world_->gravity() : engine::Physics2D::gravity()).y;
     const float G = 80 * gy * std::sin(slopeAngle * kDegToRad);
 
     if (direction == kBrake) {
@@ -290,7 +292,6 @@ void CarController::CheckForGrounded() {
     engine::Rigidbody2D* backWheel = wB_Body.get();
     engine::Rigidbody2D* frontWheel = wF_Body.get();
     if (!body || !frontWheel || !backWheel) return;
-    const float step = engine::Time::fixedDeltaTime();
     const Vec2 up = transform().up();
     const Vec2 down = -up;
     const Vec2 backPos = backWheel->transform().position().xy();
@@ -306,7 +307,7 @@ void CarController::CheckForGrounded() {
             rotationOnZ = z;
             // On its roof: turn back towards upright and lift a little, every frame.
             if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
-                body->MoveRotation(body->rotation() + z * -5 * step);
+                body->MoveRotation(body->rotation() + z * -5 * engine::Time::fixedDeltaTime());
                 body->AddForce({0, 50}, engine::ForceMode2D::Impulse);
             }
         }

@@ -15,6 +15,9 @@
 #include "state/GameTypes.h"
 
 class GameState;
+namespace engine {
+class PhysicsWorld;
+}
 
 // Listed: every controller of this thread (in scenes or templates) is in Instances().
 class CarController : public engine::ComponentOf<CarController, engine::Behaviour>, public engine::Listed<CarController> {
@@ -100,4 +103,7 @@ private:
     float NextMotorSpeed(float m, float dt);
     void ReportProgress(float x, GameState& gc);
     bool setUp_ = false;
+    // The physics world of the application the car started in, for its gravity on every step:
+    // an application keeps its modules for its whole life. Null when it had none then.
+    engine::PhysicsWorld* world_ = nullptr;
 };

@@ -131,6 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"UpsideDown180", 180, 0, -1000, false, 0, -1018}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The controller keeps its world but reads the gravity on every step: a change shows at once.
+TEST_F(CarDrive, TheStepFollowsAChangeOfGravity) {
+    Car car = Player({0, 20});
+    Frames(1);
+    car.body->SetRotation(30);
+    car.cc->direction = 1;
+    car.cc->playerisInAir = false;
+    car.cc->motor.motorSpeed = 0;
+    car.cc->FixedUpdate();
+    EXPECT_NEAR(car.cc->motor.motorSpeed, -20.152f, 0.01f);  // DriveUphill30 above
+    world->SetGravity({0, -19.62f});                        // G = 80 * -19.62 * 0.5 = -784.8
+    car.cc->motor.motorSpeed = 0;
+    car.cc->FixedUpdate();
+    EXPECT_NEAR(car.cc->motor.motorSpeed, -0.02f * (1400 - 784.8f), 0.01f);
+}
+
 TEST_F(CarDrive, SlopeAngleOf180BecomesMinus180) {
     Car car = Player({0, 20});
     Frames(1);
