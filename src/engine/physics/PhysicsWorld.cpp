@@ -197,11 +197,11 @@ void PhysicsWorld::RegisterCollider(Collider2D* c) {
 void PhysicsWorld::UnregisterCollider(Collider2D* c) { EraseOne(colliders_, c); }
 void PhysicsWorld::RegisterJoint(WheelJoint2D* j) {
     joints_.push_back(j);
-    ++jointsVersion_;
+    JointsChanged();
 }
 void PhysicsWorld::UnregisterJoint(WheelJoint2D* j) {
     EraseOne(joints_, j);
-    ++jointsVersion_;
+    JointsChanged();
 }
 
 void PhysicsWorld::RetryJoints(bool warn) {
@@ -228,7 +228,10 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::PrepareStep(long frame) {
     RetryJoints(true);  // by now a joint without its bodies is worth a line in the log
-    for (WheelJoint2D* j : joints_) j->UpdateSpring();
+    if (springsStale_) {
+        springsStale_ = false;
+        for (WheelJoint2D* j : joints_) j->UpdateSpring();
+    }
     // The chains of objects of the bodies and of the static colliders are watched: while no
     // watched transform changed since physics last looked (and nothing new came), game code
     // moved none of them and every body keeps its depth.
@@ -252,11 +255,7 @@ void PhysicsWorld::PrepareStep(long frame) {
                          [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->live_.depth < b->live_.depth; });
         orderDirty_ = false;
     }
-    driven_.clear();
-    for (Rigidbody2D* rb : bodies_) {
-        if (!still && rb->live_.moved) rb->SyncFromTransform();
-        if (rb->BeginStep(frame)) driven_.push_back(rb);
-    }
+    Rigidbody2D::BeginSteps(bodies_, frame, !still, driven_);
     if (!still)
         for (size_t i = 0; i < colliders_.size(); ++i)
             if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
@@ -269,8 +268,7 @@ void PhysicsWorld::WritePoses() {
     // chain of objects is remembered once its pose is written: what follows writes only bodies
     // further down.
     const bool seen = Transform::WatchedChanges() == watchedChangesSeen_;
-    bool unwritten = false;  // a body under a parent was not written
-    for (Rigidbody2D* rb : bodies_) unwritten |= !rb->EndStep();
+    const bool unwritten = !Rigidbody2D::EndSteps(bodies_);  // a body under a parent was not written
     // The watched changes this pass counted are its own writes, each in a chain that its body's
     // watch has just remembered (colliders without a body have no body above them). Only a body
     // left where it was under a written parent has to follow its object at the next step.
@@ -304,13 +302,17 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
 
     Rigidbody2D* carrier = self->attachedRigidbody();
     if (carrier && &carrier->gameObject() == &selfObject) carrier = nullptr;
+    // A component lives as long as its object: while the collider lives, so do the components
+    // of its object; those of the body's object (a parent, which a callback may detach first)
+    // while that object does.
+    const Ref<GameObject> carrierObject(carrier ? &carrier->gameObject() : nullptr);
     // The receivers are listed in a list kept for the next delivery (one that a callback would
     // start meanwhile gets a list of its own), emptied when this one is done.
     const bool outer = !delivering_;
-    std::vector<Ref<Component>> own;
-    std::vector<Ref<Component>>& targets = outer ? receivers_ : own;
+    std::vector<Component*> own;
+    std::vector<Component*>& targets = outer ? receivers_ : own;
     struct Done {
-        std::vector<Ref<Component>>& list;
+        std::vector<Component*>& list;
         bool outer;
         bool& delivering;
         ~Done() {
@@ -320,9 +322,10 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
     } done{targets, outer, delivering_};
     delivering_ = true;
     targets.reserve(selfObject.components().size() + (carrier ? carrier->gameObject().components().size() : 0));
-    for (auto& c : selfObject.components()) targets.emplace_back(c.get());
+    for (auto& c : selfObject.components()) targets.push_back(c.get());
+    const size_t selfCount = targets.size();
     if (carrier)
-        for (auto& c : carrier->gameObject().components()) targets.emplace_back(c.get());
+        for (auto& c : carrier->gameObject().components()) targets.push_back(c.get());
 
     const bool enter = e.kind == ContactTracker::Event::Kind::Enter;
     Collision2D collision;
@@ -344,11 +347,11 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
         }
     }
 
-    for (auto& t : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
         // Earlier callbacks may have destroyed either collider or the receiver.
-        if (!selfRef || !otherRef) return;
-        Component* c = t.get();
-        if (!c || !c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
+        if (!selfRef || !otherRef || (i >= selfCount && !carrierObject)) return;
+        Component* c = targets[i];
+        if (!c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
         if (e.trigger) {
             if (enter) c->OnTriggerEnter2D(*other);
             else c->OnTriggerExit2D(*other);
@@ -406,7 +409,7 @@ void PhysicsWorld::Callbacks::SayGoodbye(b2Joint* joint) {
     if (auto* j = reinterpret_cast<WheelJoint2D*>(joint->GetUserData().pointer)) {
         j->live_.joint = nullptr;
         j->live_.bodyA = nullptr;
-        ++world_.jointsVersion_;
+        world_.JointsChanged();
     }
 }
 

@@ -89,6 +89,13 @@ private:
     void RetryJoints(bool warn = false);
     void ForgetContacts(const Collider2D* c) { tracker_.Forget(c); }
     const std::vector<WheelJoint2D*>& joints() const { return joints_; }
+    // Joints came or went: the axle loads are shared anew.
+    void JointsChanged() {
+        ++jointsVersion_;
+        springsStale_ = true;
+    }
+    // A body's mass or a suspension changed: the springs look whether theirs did.
+    void SpringsStale() { springsStale_ = true; }
     // What rays can hit changed: shapes made or removed, a body's type or simulation switched;
     // or a body was teleported.
     void ShapesChanged() { rays_.Invalidate(); }
@@ -116,7 +123,7 @@ private:
     std::vector<WheelJoint2D*> joints_;
     std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with
     std::vector<ContactTracker::Event> events_;
-    std::vector<Ref<Component>> receivers_;  // of the callback being delivered
+    std::vector<Component*> receivers_;  // of the callback being delivered
     bool delivering_ = false;
     int substeps_ = 2;
     int velocityIterations_ = 8;
@@ -127,6 +134,7 @@ private:
     bool watchDirty_ = true;
     uint64_t watchedChangesSeen_ = 0;
     uint64_t jointsVersion_ = 0;  // changes when joints come and go (axle loads are shared)
+    bool springsStale_ = true;    // some spring may have to be set again
 };
 
 }  // namespace engine

@@ -12,6 +12,13 @@ void PoseWatch::Capture(const GameObject& object, bool markWatched) {
     }
 }
 
+void PoseWatch::Refresh() {
+    for (Entry& e : chain_) {
+        e.position = e.object->transform.localPosition();
+        e.rotation = e.object->transform.localRotation();
+    }
+}
+
 bool PoseWatch::Changed(const GameObject& object) const {
     size_t i = 0;
     for (const GameObject* o = &object; o; o = o->parent(), ++i) {

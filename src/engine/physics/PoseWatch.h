@@ -16,6 +16,9 @@ public:
     // that Transform::WatchedChanges() counts whatever could make Changed() true.
     void Capture(const GameObject& object, bool markWatched = false);
     bool Changed(const GameObject& object) const;
+    // Takes the local positions and rotations of the captured chain again: for a chain whose
+    // objects and scales are known to be as captured (only positions or rotations were set).
+    void Refresh();
     // The parents above the object when it was captured (-1 before the first capture): while
     // Changed() is false, its parents now.
     int depth() const { return int(chain_.size()) - 1; }

@@ -358,6 +358,7 @@ void Rigidbody2D::ApplyMass() {
     b2Body* b = live_.body;
     if (!b || live_.releasing) return;
     ++live_.massVersion;
+    live_.world->SpringsStale();
     if (b->GetType() != b2_dynamicBody) return;
     b->ResetMassData();  // mass, centre and inertia from the fixtures' density
     if (useAutoMass_ && !customCenter_) return;
@@ -474,7 +475,8 @@ bool Rigidbody2D::EndStep() {
     const float deg = Repeat360(a * kRadToDeg);
     Transform& t = transform();
     const float z = t.localPosition().z;
-    if (Transform* parent = t.parent()) {
+    if (GameObject* up = gameObject().parent()) {
+        const Transform* parent = &up->transform;
         Vec2 l = parent->InverseTransformPoint(FromB2(p));
         t.SetLocalPosition({l.x, l.y, z});
         t.SetLocalRotation(deg - parent->rotation());
@@ -482,8 +484,25 @@ bool Rigidbody2D::EndStep() {
         t.SetLocalPosition({p.x, p.y, z});
         t.SetLocalRotation(deg);
     }
-    live_.watch.Capture(gameObject(), true);
+    // The chain of objects is the one captured: one that changed since had the body follow
+    // its object, which captured it anew.
+    live_.watch.Refresh();
     return true;
+}
+
+void Rigidbody2D::BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame, bool sync,
+                             std::vector<Rigidbody2D*>& driven) {
+    driven.clear();
+    for (Rigidbody2D* rb : bodies) {
+        if (sync && rb->live_.moved) rb->SyncFromTransform();
+        if (rb->BeginStep(frame)) driven.push_back(rb);
+    }
+}
+
+bool Rigidbody2D::EndSteps(const std::vector<Rigidbody2D*>& bodies) {
+    bool allWritten = true;
+    for (Rigidbody2D* rb : bodies) allWritten &= rb->EndStep();
+    return allWritten;
 }
 
 template <class V>

@@ -129,13 +129,17 @@ private:
     void AdoptColliders();
     void AddContinuous(Vec2 force, float torque);
     bool WorldReady(const char* what) const;
-    // Called by PhysicsWorld around one physics step. SyncFromTransform: for a body whose watch
-    // says game code moved its object (or a parent). BeginStep: whether BeforeSubstep has
-    // anything to do in this step's substeps. EndStep writes the body's pose to its object and
-    // watches the object's chain again; false for a body left unwritten (static) under a parent.
+    // Called by PhysicsWorld around one physics step, for its bodies (parents first).
+    // BeginSteps: with `sync` (the watches were asked), a body game code moved (its object or a
+    // parent) follows its object; `driven` lists the bodies BeforeSubstep has anything to do for
+    // in this step's substeps. EndSteps writes the poses to the objects and watches the objects'
+    // chains again; false when a body under a parent was left unwritten (a static one).
+    static void BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame, bool sync,
+                           std::vector<Rigidbody2D*>& driven);
+    void BeforeSubstep(float h, int substepsLeft);
+    static bool EndSteps(const std::vector<Rigidbody2D*>& bodies);
     void SyncFromTransform();
     bool BeginStep(long frame);
-    void BeforeSubstep(float h, int substepsLeft);
     bool EndStep();
     void LeaveWorld();
 

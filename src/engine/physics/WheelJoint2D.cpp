@@ -38,6 +38,7 @@ void WheelJoint2D::SetSuspension(JointSuspension2D s) {
     bool axisChanged = s.angle != suspension_.angle;
     suspension_ = s;
     live_.springDirty = true;
+    if (live_.world) live_.world->SpringsStale();
     if (axisChanged && live_.joint && live_.world) {
         // Box2D fixes the axis when the joint is made.
         live_.world->box2d().DestroyJoint(live_.joint);
@@ -142,7 +143,7 @@ void WheelJoint2D::TryCreate(bool warn) {
     live_.joint = static_cast<b2WheelJoint*>(live_.world->box2d().CreateJoint(&def));
     live_.bodyA = a;
     live_.warnedNoBody = false;
-    ++live_.world->jointsVersion_;  // the body's load is now shared with this axle
+    live_.world->JointsChanged();  // the body's load is now shared with this axle
     live_.springDirty = true;
     UpdateSpring();
 }

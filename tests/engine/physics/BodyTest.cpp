@@ -1,6 +1,7 @@
 // Rigidbody2D: angles, rotate-to, forces by where they are added, mass and centre of mass, and
 // bad values.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -114,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                        return Vec2{70, 2};
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Something else moving (a collider without a body) leaves a body game code did not move where
+// it is: not placed again, not woken.
+TEST_F(BodyTest, AnUnmovedBodyStaysPutWhenSomethingElseMoves) {
+    Rigidbody2D* rb = Box();
+    GameObject* post = scene->CreateObject("Post");
+    post->transform.SetPosition({30, 0, 0});
+    post->AddComponent<CircleCollider2D>();
+    rb->SetVelocity({3, 1});
+    rb->SetAngularVelocity(40);
+    Frames(3);
+    rb->Sleep();
+    Frames(1);
+    const b2Transform before = rb->body()->GetTransform();
+    post->transform.SetPosition({30, 5, 0});
+    Frames(1);
+    EXPECT_FALSE(rb->IsAwake());
+    const b2Transform after = rb->body()->GetTransform();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
 
 // A static body under a moving one is not written back: it follows its object, carried by the
 // parent, at every step.

@@ -62,6 +62,40 @@ TEST_F(CarTest, SuspensionSagFollowsFrequencyOfTheCarriedMass) {
     EXPECT_NEAR(car.rearJoint->carriedMass(), 60.f * (kAxleX + 0.2f) / (2 * kAxleX), 0.01f);
 }
 
+// The springs are sized again after a step once what they are sized from changes.
+struct SpringChange {
+    const char* name;
+    void (*apply)(CarParts& car);
+    float carried;  // kg on the rear axle afterwards
+    float hz;       // the rear suspension's frequency afterwards
+};
+
+class SpringsFollow : public CarTest, public ::testing::WithParamInterface<SpringChange> {};
+
+TEST_P(SpringsFollow, TheirInputs) {
+    Ground(-20, 20);
+    CarParts car = PlaceCar(*scene, 0);
+    Frames(5);
+    GetParam().apply(car);
+    Frames(1);
+    const float omega = 2 * 3.14159265f * GetParam().hz;
+    EXPECT_NEAR(car.rearJoint->carriedMass(), GetParam().carried, 0.01f);
+    EXPECT_NEAR(car.rearJoint->springStiffness(), GetParam().carried * omega * omega, 0.5f);
+}
+
+constexpr float kRearShare = (kAxleX + 0.2f) / (2 * kAxleX);
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SpringsFollow,
+    ::testing::Values(
+        SpringChange{"Nothing", [](CarParts&) {}, 60.f * kRearShare, kSuspensionHz},
+        SpringChange{"BodyMass", [](CarParts& c) { c.body->SetMass(90); }, 90.f * kRearShare, kSuspensionHz},
+        SpringChange{"CentreOfMass", [](CarParts& c) { c.body->SetCenterOfMass({0, -0.15f}); }, 30.f, kSuspensionHz},
+        SpringChange{"Frequency", [](CarParts& c) { c.rearJoint->SetSuspension({0.6f, 2.f, 90.f}); },
+                     60.f * kRearShare, 2.f},
+        SpringChange{"OtherAxleGone", [](CarParts& c) { c.frontJoint->SetEnabled(false); }, 60.f, kSuspensionHz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SpinCase {
     int substeps;
     float expectedSpeed;  // deg/s the wheel reaches

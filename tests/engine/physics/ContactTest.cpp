@@ -154,6 +154,35 @@ TEST_F(ContactTest, CallbacksMayDestroyObjects) {
     EXPECT_EQ(world->contacts().pairCount(), 0u);
 }
 
+// Leaves the body it was carried by and deletes it, in the middle of its own callback (a build
+// with the address sanitizer also sees that no deleted receiver is reached).
+class Breakaway : public ComponentOf<Breakaway, Behaviour> {
+public:
+    ENGINE_COMPONENT(Breakaway)
+    void OnTriggerEnter2D(Collider2D&) override {
+        GameObject* carrier = gameObject().parent();
+        gameObject().SetParent(nullptr);
+        Application::Get().DestroyImmediate(carrier);
+    }
+};
+
+TEST_F(ContactTest, ACallbackMayDeleteTheBodyItsColliderWasCarriedBy) {
+    std::vector<std::string> log;
+    Rigidbody2D* ball = Ball({0, 0.5f});
+    world->SetGravity({0, 0});
+    ball->SetVelocity({6, 0});
+    ball->gameObject().GetComponent<ContactRecorder>()->sink = &log;
+    GameObject* shape = ball->gameObject().Find("Shape");
+    shape->GetComponent<ContactRecorder>()->sink = &log;
+    shape->AddComponent<Breakaway>();
+    TriggerBox("Gate", {3, 0.5f}, {0.4f, 2}, "Gate");
+    Frames(40);
+    EXPECT_EQ(scene->Find("Ball"), nullptr);
+    // The shape heard the gate; the deleted body's object, whose turn came after, did not.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Shape:trigger-enter:Gate"), 1);
+    for (const std::string& line : log) EXPECT_NE(line.rfind("Ball:", 0), 0u) << line;
+}
+
 struct RemovalCase {
     const char* name;
     bool destroy;  // else deactivate
