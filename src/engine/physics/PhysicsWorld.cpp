@@ -396,7 +396,15 @@ void PhysicsWorld::Callbacks::EndContact(b2Contact* contact) {
 }
 
 bool PhysicsWorld::Callbacks::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    // Box2D's filter data first, by its rule: two fixtures of one group collide if the group is
+    // positive and never if it is negative; others where each one's mask holds the other's category.
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) {
+        if (fa.groupIndex < 0) return false;
+    } else if ((fa.maskBits & fb.categoryBits) == 0 || (fa.categoryBits & fb.maskBits) == 0) {
+        return false;
+    }
     Collider2D* ca = ColliderOf(a);
     Collider2D* cb = ColliderOf(b);
     if (!ca || !cb) return true;

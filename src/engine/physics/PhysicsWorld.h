@@ -67,7 +67,8 @@ private:
     friend class Rigidbody2D;
     friend class WheelJoint2D;
 
-    class Callbacks : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+    // The filter first: Box2D asks it most often, and a call through the first base needs no adjustment.
+    class Callbacks : public b2ContactFilter, public b2ContactListener, public b2DestructionListener {
     public:
         explicit Callbacks(PhysicsWorld& w) : world_(w) {}
         void BeginContact(b2Contact* contact) override;

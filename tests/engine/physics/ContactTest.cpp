@@ -271,4 +271,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldStart,
                          ::testing::Values(StartCase{"Unregistered", false, 1.5f}, StartCase{"CarsIgnoreCars", true, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Box2D's own filter data still counts before the layers: the world's filter agrees with Box2D's
+// default one on groups, categories and masks, and then ignores what the layer matrix ignores.
+TEST_F(ContactTest, FilterDataCountsBeforeTheLayers) {
+    struct FilterCase {
+        b2Filter a, b;
+    };
+    auto filter = [](uint16_t category, uint16_t mask, int16_t group) {
+        b2Filter f;
+        f.categoryBits = category;
+        f.maskBits = mask;
+        f.groupIndex = group;
+        return f;
+    };
+    const FilterCase cases[] = {
+        {filter(1, 0xFFFF, 0), filter(1, 0xFFFF, 0)},   // defaults
+        {filter(2, 0xFFFD, 0), filter(2, 0xFFFF, 0)},   // a's mask leaves out b's category
+        {filter(2, 0xFFFF, 0), filter(4, 0xFFFB, 0)},   // b's mask leaves out a's category
+        {filter(2, 0x0000, 3), filter(4, 0x0000, 3)},   // one positive group: the masks do not matter
+        {filter(1, 0xFFFF, -3), filter(1, 0xFFFF, -3)}, // one negative group: never
+        {filter(1, 0xFFFF, -3), filter(1, 0xFFFF, 5)},  // two groups: the masks decide
+        {filter(1, 0x0000, -3), filter(1, 0xFFFF, -4)},
+    };
+    GameObject* objects[2];
+    for (int i = 0; i < 2; ++i) {
+        objects[i] = scene->CreateObject(i ? "B" : "A");
+        objects[i]->AddComponent<BoxCollider2D>();
+        objects[i]->AddComponent<Rigidbody2D>();
+    }
+    b2Fixture* a = objects[0]->GetComponent<BoxCollider2D>()->fixtures()[0];
+    b2Fixture* b = objects[1]->GetComponent<BoxCollider2D>()->fixtures()[0];
+    b2ContactFilter* worlds = world->box2d().GetContactManager().m_contactFilter;
+    b2ContactFilter box2ds;
+    for (const FilterCase& c : cases)
+        for (int cars : {0, 1}) {
+            a->SetFilterData(c.a);
+            b->SetFilterData(c.b);
+            objects[0]->layer = objects[1]->layer = cars ? layer::Car : Layers::Default;  // cars ignore cars
+            const bool expected = box2ds.ShouldCollide(a, b) && !cars;
+            EXPECT_EQ(worlds->ShouldCollide(a, b), expected) << c.a.categoryBits << "/" << c.a.maskBits << "/"
+                                                              << c.a.groupIndex << " against " << c.b.categoryBits
+                                                              << "/" << c.b.maskBits << "/" << c.b.groupIndex;
+        }
+}
+
 }  // namespace
