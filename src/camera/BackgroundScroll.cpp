@@ -50,10 +50,12 @@ void BackgroundScroll::Update() {
     // A divider of 0 would make the slide infinite (or undefined when the layer stands still):
     // such a layer keeps its tiles where they are.
     step = speedDivider != 0 ? (pos - lastPos) / speedDivider : 0.f;
-    Slide(tr1.get());
-    Slide(tr2.get());
-    Wrap(tr1.get());
-    Wrap(tr2.get());
+    engine::GameObject* first = tr1.get();
+    engine::GameObject* second = tr2.get();
+    Slide(first);
+    Slide(second);
+    Wrap(first);
+    Wrap(second);
     lastPos = pos;
 }
 

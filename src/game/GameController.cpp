@@ -102,15 +102,23 @@ void GameController::Update() {
     // Desktop pause keys: the pause action (P, pad Start) pauses a race and resumes it from the
     // pause screen; Escape pauses a race that is on. Everywhere else Escape (or the pad's menu
     // back, which drives the hand brake in a race) is the back key.
-    engine::GameObject* hud = GetScreen(screen::Game);
-    bool racing = hud && hud->activeSelf() && !isGameEnded() && !pauseOn;
+    // Racing: the race display is up, the run goes on and the game is not paused. Looked up
+    // only on a frame with a pause or back press (most frames have none).
+    const auto isRacing = [&] {
+        const engine::GameObject* hud = GetScreen(screen::Game);
+        return hud && hud->activeSelf() && !isGameEnded() && !pauseOn;
+    };
     if (input->GetActionDown(action::Pause)) {
-        if (racing) OnClickBtnName(command::Pause);
+        if (isRacing()) OnClickBtnName(command::Pause);
         else if (pauseOn) OnClickBtnName(command::Unpause);
         return;
     }
+    // Back pressed on no device at all: nothing to do, whichever devices count.
+    const bool backKey = input->BackKeyDown();
+    if (!backKey && !input->GetActionDown(action::MenuBack)) return;
+    const bool racing = isRacing();
     const auto backDevices = racing ? engine::Input::Device::Keys : engine::Input::Device::Any;
-    if (!input->BackKeyDown() && !input->GetActionDown(action::MenuBack, backDevices)) return;
+    if (!backKey && !input->GetActionDown(action::MenuBack, backDevices)) return;
     if (racing) {
         OnClickBtnName(command::Pause);
         return;

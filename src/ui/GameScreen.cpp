@@ -241,13 +241,14 @@ void GameScreen::SetPlaceBarDotPos(int slot, float progress) {
 void GameScreen::UpdateDotPosition() {
     const GameState* gc = GameState::Current();
     if (gc && gc->gameMode != gameModes::Race) return;
-    if (!placeBarDots_) return;
+    engine::GameObject* dots = placeBarDots_.get();
+    if (!dots) return;
     // A dot beyond the cars (more dots than slots) has no progress to show and stays put.
-    const size_t n = std::min(placeBarDots_->childCount(), placeBarDotPos.size());
+    const size_t n = std::min(dots->childCount(), placeBarDotPos.size());
     if (dotRects_.size() < n) dotRects_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         dotPos_ = {placeBarDotPos[i] * placeBarSize_, 0};
-        engine::GameObject* dot = placeBarDots_->GetChild(i);
+        engine::GameObject* dot = dots->GetChild(i);
         engine::RectTransform* rt = dotRects_[i].get();
         if (!rt || &rt->gameObject() != dot) dotRects_[i] = rt = RectOf(dot);
         if (rt) rt->anchoredPosition = dotPos_;
