@@ -57,8 +57,12 @@ void BehaviourRegistry::Merge() {
     if (phasesDirty_ || Behaviour::idleMarks_ != idleMarksSeen_) RebuildPhases();
 }
 
+bool BehaviourRegistry::MergeDue() const {
+    return !iterating_ && (holes_ || !pending_.empty() || phasesDirty_ || Behaviour::idleMarks_ != idleMarksSeen_);
+}
+
 void BehaviourRegistry::Run(Phase phase) {
-    Merge();
+    if (MergeDue()) Merge();
     ++iterating_;
     // Nothing moves the list during the pass: behaviours that start wait in pending_ and those
     // that stop leave a hole. Each behaviour listed has code for the phase as of the merge (its
@@ -81,7 +85,7 @@ void BehaviourRegistry::Run(Phase phase) {
         default: break;
     }
     --iterating_;
-    Merge();
+    if (MergeDue()) Merge();
 }
 
 void BehaviourRegistry::RebuildPhases() {

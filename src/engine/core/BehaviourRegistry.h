@@ -31,6 +31,7 @@ public:
 
 private:
     void Merge();
+    bool MergeDue() const;  // Merge would change something
     void RebuildPhases();
 
     std::vector<Behaviour*> list_;

@@ -73,9 +73,10 @@ float Input::PrevPadValue(PadInput in) const {
     return std::max(0.f, prevAxes_[in.index] * float(in.sign));
 }
 
-bool Input::PadAtRest() const {
-    return std::none_of(std::begin(buttons_), std::end(buttons_), [](bool b) { return b; }) &&
-           std::all_of(std::begin(axes_), std::end(axes_), [](float a) { return a == 0.f; });
+void Input::RefreshPadRest() const {
+    padAtRest_ = std::none_of(std::begin(buttons_), std::end(buttons_), [](bool b) { return b; }) &&
+                 std::all_of(std::begin(axes_), std::end(axes_), [](float a) { return a == 0.f; });
+    padRestStale_ = false;
 }
 
 // The bindings are only looked up when a key is held (pressed) or the pad is off its rest:
@@ -170,6 +171,7 @@ void Input::PadChanged(bool connected, const std::string& model) {
         // Whatever the pad held is let go.
         std::fill(std::begin(buttons_), std::end(buttons_), false);
         std::fill(std::begin(axes_), std::end(axes_), 0.f);
+        padRestStale_ = true;
     }
     auto handlers = padHandlers_;
     for (auto& [id, h] : handlers) h(connected, model);
@@ -251,8 +253,12 @@ void Input::BeginFrame() {
             case Injected::Kind::Button:
                 if (e.down && !buttons_[e.index]) buttonsPressed_[e.index] = true;
                 buttons_[e.index] = e.down;
+                padRestStale_ = true;
                 break;
-            case Injected::Kind::Axis: axes_[e.index] = std::clamp(e.value, -1.f, 1.f); break;
+            case Injected::Kind::Axis:
+                axes_[e.index] = std::clamp(e.value, -1.f, 1.f);
+                padRestStale_ = true;
+                break;
             case Injected::Kind::Focus: Focus(e.down); break;
             case Injected::Kind::Pad:
                 if (e.down) injectedPads_.push_back(e.key);
@@ -350,6 +356,7 @@ void Input::PollSdl() {
                 bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
                 if (down && !buttons_[b]) buttonsPressed_[b] = true;
                 buttons_[b] = down;
+                padRestStale_ = true;
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
@@ -358,6 +365,7 @@ void Input::PollSdl() {
                 axes_[a] = (a == int(PadAxis::TriggerLeft) || a == int(PadAxis::TriggerRight))
                                ? std::max(0.f, ev.caxis.value / 32767.f)
                                : StickValue(ev.caxis.value);
+                padRestStale_ = true;
                 break;
             }
             default: break;

@@ -121,8 +121,13 @@ private:
     void PadChanged(bool connected, const std::string& model);
     float PadValue(PadInput in) const;
     float PrevPadValue(PadInput in) const;
-    // No pad button is held and every axis is at 0: every pad input reads 0.
-    bool PadAtRest() const;
+    // No pad button is held and every axis is at 0: every pad input reads 0. Kept until a
+    // button or an axis is written (every write marks it stale).
+    bool PadAtRest() const {
+        if (padRestStale_) RefreshPadRest();
+        return padAtRest_;
+    }
+    void RefreshPadRest() const;
 
     bool pollSdl_;
     std::set<std::string> held_, pressed_, released_;
@@ -130,6 +135,8 @@ private:
     bool buttonsPressed_[int(PadButton::Count)] = {};
     float axes_[int(PadAxis::Count)] = {};
     float prevAxes_[int(PadAxis::Count)] = {};
+    mutable bool padAtRest_ = true;
+    mutable bool padRestStale_ = false;
     Bindings bindings_;
     std::string keyDown_;
     std::vector<PadInput> consumedPad_;

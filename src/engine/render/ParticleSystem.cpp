@@ -249,7 +249,10 @@ void ParticleSystem::Settle() const {
     stepsFrom_ = frame_ + 1;
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    if (state_ == State::Stopped && alive_ == 0) return;  // what Simulate would find first
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Draw(Graphics& g, const Camera& camera) {
     Settle();

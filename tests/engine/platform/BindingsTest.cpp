@@ -112,4 +112,21 @@ TEST(InputActions, ReadKeysAndPadThroughTheBindings) {
     in.BeginFrame();
     EXPECT_EQ(in.padModel(), "Pad One");
     EXPECT_TRUE(in.GetAction("nitro"));
+
+    // Let go and pressed again: the pad's inputs follow every change of its buttons and axes.
+    in.InjectButton(PadButton::Y, false);
+    in.InjectAxis(PadAxis::TriggerRight, 0);
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetAction("nitro"));
+    EXPECT_FLOAT_EQ(in.GetActionValue("throttle", Input::Device::Pad), 0.f);
+    in.InjectButton(PadButton::Y, true);
+    in.BeginFrame();
+    EXPECT_TRUE(in.GetActionDown("nitro"));
+    in.InjectPad("Pad One", false);  // unplugged: what it held is let go
+    in.InjectPad("Pad One", true);
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetAction("nitro"));
+    in.InjectAxis(PadAxis::TriggerRight, 0.9f);
+    in.BeginFrame();
+    EXPECT_TRUE(in.GetAction("throttle", Input::Device::Pad));
 }
