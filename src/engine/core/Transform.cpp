@@ -13,12 +13,9 @@ void Transform::ParentChanged() {
     if (watched_) CountChange();
 }
 
-namespace {
-thread_local uint64_t tWatchedChanges = 0;
-}  // namespace
-
-uint64_t Transform::WatchedChanges() { return tWatchedChanges; }
-void Transform::CountChange() { ++tWatchedChanges; }
+namespace detail {
+constinit thread_local uint64_t tWatchedChanges = 0;
+}  // namespace detail
 
 const Transform::Turn& Transform::Fresh(Turn& t, float degrees) {
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);

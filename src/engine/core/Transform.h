@@ -10,6 +10,11 @@ namespace engine {
 
 class GameObject;
 
+namespace detail {
+// Changes of watched transforms on this thread (Transform::WatchedChanges).
+extern constinit thread_local uint64_t tWatchedChanges;
+}  // namespace detail
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -62,12 +67,12 @@ public:
     // of this thread: whoever watches many transforms sees at once that none of them moved. The
     // mark lasts as long as the transform.
     void MarkWatched() const { watched_ = true; }
-    static uint64_t WatchedChanges();
+    static uint64_t WatchedChanges() { return detail::tWatchedChanges; }
     // The object calls it whenever its parent changes (the transform keeps the parent's).
     void ParentChanged();
 
 private:
-    static void CountChange();
+    static void CountChange() { ++detail::tWatchedChanges; }
 
     // cos and sin of a rotation, kept with the bits of the rotation (degrees) they were computed
     // for: a rotation that differs in any bit, a -0 against a 0 among them, is computed afresh.
