@@ -335,12 +335,13 @@ void GameScreen::EmitProgress() const {
                 break;
             }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    nlohmann::json fields = nlohmann::json::object();
-    nlohmann::json& cars = fields["cars"] = nlohmann::json::array();
+    nlohmann::json fields(nlohmann::json::value_t::object);
+    nlohmann::json& cars = fields["cars"] = nlohmann::json(nlohmann::json::value_t::array);
+    cars.get_ref<nlohmann::json::array_t&>().reserve(found.size());
     for (const auto& [place, car] : found) {
         const engine::GameObject* body = car->car_body ? &car->car_body->gameObject() : &car->gameObject();
         const float x = body->transform.position().x;
-        nlohmann::json& entry = cars.emplace_back(nlohmann::json::object());
+        nlohmann::json& entry = cars.emplace_back(nlohmann::json::value_t::object);
         entry["slot"] = car->botNr;
         entry["x"] = std::round(x * 100.f) / 100.f;
     }

@@ -22,7 +22,7 @@ namespace {
 // (cheaper than a braced list) and only when there is a log.
 void EmitNitro(int slot, bool on) {
     if (!engine::EventLog::Enabled()) return;
-    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::json fields(nlohmann::json::value_t::object);
     fields["slot"] = slot;
     fields["on"] = on;
     engine::EventLog::Emit(events::Nitro, std::move(fields));

@@ -31,7 +31,7 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
     }
     if (SoundManagerKesh* sm = SoundManagerKesh::instance.get(); sm && sound) sm->PlaySfxSound(sound);
     if (engine::EventLog::Enabled()) {
-        nlohmann::json fields = nlohmann::json::object();
+        nlohmann::json fields(nlohmann::json::value_t::object);
         fields["points"] = pointsToAdd;
         fields["totalMoney"] = gc ? gc->totalMoney : 0;
         engine::EventLog::Emit(events::Coin, std::move(fields));
