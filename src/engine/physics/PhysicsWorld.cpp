@@ -278,17 +278,18 @@ void PhysicsWorld::WritePoses() {
 // ---- callbacks ----
 
 void PhysicsWorld::Dispatch() {
-    events_.clear();
-    tracker_.CollectEvents(events_);
-    if (events_.empty()) return;
     // A callback may destroy colliders (the tracker then forgets them) or run game code that
-    // touches the world: work on a copy of this step's events.
-    std::vector<ContactTracker::Event> events = std::move(events_);
-    events_.clear();
+    // touches the world: this step's events are delivered from a list of their own, which keeps
+    // its room for the next step (one a callback would start meanwhile makes its own).
+    std::vector<ContactTracker::Event> events;
+    events.swap(events_);
+    tracker_.CollectEvents(events);
     for (const auto& e : events) {
         DeliverSide(e, true);
         DeliverSide(e, false);
     }
+    events.clear();
+    if (events_.capacity() < events.capacity()) events_.swap(events);
 }
 
 void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {

@@ -123,7 +123,7 @@ private:
     std::vector<Collider2D*> colliders_;
     std::vector<WheelJoint2D*> joints_;
     std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with
-    std::vector<ContactTracker::Event> events_;
+    std::vector<ContactTracker::Event> events_;  // empty: room for the next step's events
     std::vector<Component*> receivers_;  // of the callback being delivered
     bool delivering_ = false;
     int substeps_ = 2;

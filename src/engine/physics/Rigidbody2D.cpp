@@ -215,9 +215,11 @@ void Rigidbody2D::AddContinuous(Vec2 force, float torque) {
     if (app && app->time().inFixedStep) {
         live_.stepForce += force;
         live_.stepTorque += torque;
+        live_.stepPushed = true;
     } else {
         live_.pendingForce += force;
         live_.pendingTorque += torque;
+        live_.pendingPushed = true;
     }
 }
 
@@ -331,6 +333,7 @@ void Rigidbody2D::OnDisable() {
     live_.releasing = false;
     live_.stepForce = live_.pendingForce = live_.frameForce = {};
     live_.stepTorque = live_.pendingTorque = live_.frameTorque = 0;
+    live_.stepPushed = live_.pendingPushed = live_.framePushed = false;
     live_.hasRotateTo = false;
     live_.watch.Clear();
     // Colliders that keep running move to the next body up, or a static body of their own.
@@ -427,17 +430,18 @@ bool Rigidbody2D::BeginStep(long frame) {
     if (frame != live_.forceFrame) {
         live_.frameForce = live_.pendingForce;
         live_.frameTorque = live_.pendingTorque;
+        live_.framePushed = live_.pendingPushed;
         live_.pendingForce = {};
         live_.pendingTorque = 0;
+        live_.pendingPushed = false;
         live_.forceFrame = frame;
     }
     const b2Body* b = live_.body;
     if (!b) return false;
     if (live_.hasRotateTo) live_.savedAngular = b->GetAngularVelocity();
     if (b->GetType() == b2_staticBody) return false;
-    if (live_.hasRotateTo) return true;
-    const Vec2 f = live_.stepForce + live_.frameForce;
-    return f.x != 0 || f.y != 0 || live_.stepTorque + live_.frameTorque != 0;
+    // Forces that add up to nothing leave BeforeSubstep nothing to do either.
+    return live_.hasRotateTo || live_.stepPushed || live_.framePushed;
 }
 
 void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
@@ -455,41 +459,6 @@ void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
     if (t != 0) b->ApplyTorque(t, true);
 }
 
-bool Rigidbody2D::EndStep() {
-    live_.stepForce = {};
-    live_.stepTorque = 0;
-    b2Body* b = live_.body;
-    if (!b) return !gameObject().parent();
-    if (live_.hasRotateTo) {
-        b->SetAngularVelocity(live_.savedAngular);
-        live_.hasRotateTo = false;
-    }
-    float a = b->GetAngle();
-    if (std::fabs(a) > kAngleFold) {
-        b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
-        live_.world->BodyMoved(b);
-        a = b->GetAngle();
-    }
-    if (b->GetType() == b2_staticBody) return !gameObject().parent();
-    const b2Vec2 p = b->GetPosition();
-    const float deg = Repeat360(a * kRadToDeg);
-    Transform& t = transform();
-    const float z = t.localPosition().z;
-    if (GameObject* up = gameObject().parent()) {
-        const Transform* parent = &up->transform;
-        Vec2 l = parent->InverseTransformPoint(FromB2(p));
-        t.SetLocalPosition({l.x, l.y, z});
-        t.SetLocalRotation(deg - parent->rotation());
-    } else {
-        t.SetLocalPosition({p.x, p.y, z});
-        t.SetLocalRotation(deg);
-    }
-    // The chain of objects is the one captured: one that changed since had the body follow
-    // its object, which captured it anew.
-    live_.watch.Refresh();
-    return true;
-}
-
 void Rigidbody2D::BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame, bool sync,
                              std::vector<Rigidbody2D*>& driven) {
     driven.clear();
@@ -501,7 +470,46 @@ void Rigidbody2D::BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame
 
 bool Rigidbody2D::EndSteps(const std::vector<Rigidbody2D*>& bodies) {
     bool allWritten = true;
-    for (Rigidbody2D* rb : bodies) allWritten &= rb->EndStep();
+    for (Rigidbody2D* rb : bodies) {
+        Live& live = rb->live_;
+        live.stepForce = {};
+        live.stepTorque = 0;
+        live.stepPushed = false;
+        b2Body* b = live.body;
+        Transform& t = rb->transform();
+        if (!b) {
+            allWritten &= !t.parent();
+            continue;
+        }
+        if (live.hasRotateTo) {
+            b->SetAngularVelocity(live.savedAngular);
+            live.hasRotateTo = false;
+        }
+        float a = b->GetAngle();
+        if (std::fabs(a) > kAngleFold) {
+            b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
+            live.world->BodyMoved(b);
+            a = b->GetAngle();
+        }
+        if (b->GetType() == b2_staticBody) {
+            allWritten &= !t.parent();
+            continue;
+        }
+        const b2Vec2 p = b->GetPosition();
+        const float deg = Repeat360(a * kRadToDeg);
+        const float z = t.localPosition().z;
+        if (const Transform* parent = t.parent()) {
+            Vec2 l = parent->InverseTransformPoint(FromB2(p));
+            t.SetLocalPosition({l.x, l.y, z});
+            t.SetLocalRotation(deg - parent->rotation());
+        } else {
+            t.SetLocalPosition({p.x, p.y, z});
+            t.SetLocalRotation(deg);
+        }
+        // The chain of objects is the one captured: one that changed since had the body follow
+        // its object, which captured it anew.
+        live.watch.Refresh();
+    }
     return allWritten;
 }
 

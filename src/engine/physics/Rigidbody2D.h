@@ -119,6 +119,8 @@ private:
         float pendingTorque = 0;
         Vec2 frameForce{};
         float frameTorque = 0;
+        // Whether anything was added to each (while not, it is exactly zero).
+        bool stepPushed = false, pendingPushed = false, framePushed = false;
         long forceFrame = -1;
         bool hasRotateTo = false;
         float rotateTo = 0;        // degrees
@@ -140,7 +142,6 @@ private:
     static bool EndSteps(const std::vector<Rigidbody2D*>& bodies);
     void SyncFromTransform();
     bool BeginStep(long frame);
-    bool EndStep();
     void LeaveWorld();
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

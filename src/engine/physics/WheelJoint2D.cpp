@@ -58,12 +58,16 @@ void WheelJoint2D::SetMotor(JointMotor2D m) {
         Log::Warning("physics: ", gameObject().name, ": WheelJoint2D motor needs a finite speed and a torque of 0 or more");
         return;
     }
+    // The joint runs what useMotor_ and motor_ say (it is made from them and set with them):
+    // Box2D is told only what changes, as it keeps what is the same and leaves the bodies' sleep.
+    const bool running = useMotor_;
+    const JointMotor2D was = motor_;
     motor_ = m;
     useMotor_ = true;
     if (!live_.joint) return;
-    live_.joint->EnableMotor(true);
-    live_.joint->SetMaxMotorTorque(m.maxMotorTorque);
-    live_.joint->SetMotorSpeed(m.motorSpeed * kDegToRad);
+    if (!running) live_.joint->EnableMotor(true);
+    if (m.maxMotorTorque != was.maxMotorTorque) live_.joint->SetMaxMotorTorque(m.maxMotorTorque);
+    if (m.motorSpeed != was.motorSpeed) live_.joint->SetMotorSpeed(m.motorSpeed * kDegToRad);
 }
 
 float WheelJoint2D::jointSpeed() const { return live_.joint ? live_.joint->GetJointAngularSpeed() * kRadToDeg : 0.f; }

@@ -96,6 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
         SpringChange{"OtherAxleGone", [](CarParts& c) { c.frontJoint->SetEnabled(false); }, 60.f, kSuspensionHz}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each motor setting reaches the joint, whichever parts of it changed and whether the motor was
+// switched off in between.
+TEST_F(CarTest, MotorSettingsReachTheJoint) {
+    CarParts car = PlaceCar(*scene, 0);
+    Frames(1);
+    WheelJoint2D& j = *car.rearJoint;
+    struct Step {
+        bool offFirst;
+        JointMotor2D motor;
+    };
+    for (const Step& s : {Step{false, {-500, 2000}}, Step{false, {-500, 3000}}, Step{false, {-800, 3000}},
+                          Step{true, {-800, 3000}}, Step{true, {0, 10}}}) {
+        if (s.offFirst) {
+            j.SetUseMotor(false);
+            Frames(1);
+            ASSERT_FALSE(j.joint()->IsMotorEnabled());
+        }
+        j.SetMotor(s.motor);
+        Frames(1);
+        EXPECT_TRUE(j.joint()->IsMotorEnabled());
+        EXPECT_NEAR(j.joint()->GetMotorSpeed() * kRadToDeg, s.motor.motorSpeed, 1e-3f);
+        EXPECT_EQ(j.joint()->GetMaxMotorTorque(), s.motor.maxMotorTorque);
+    }
+}
+
 struct SpinCase {
     int substeps;
     float expectedSpeed;  // deg/s the wheel reaches
