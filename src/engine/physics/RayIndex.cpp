@@ -151,14 +151,16 @@ void RayIndex::Rebuild(const b2World& world) {
         });
     }
     moved_ = std::move(moved);  // bodies gone since are forgotten
-    if (!items_.empty()) {
-        nodes_.reserve(2 * items_.size() / kLeafItems + 2);
-        Build(0, int(items_.size()));
-    }
     BuildColumns();
     GatherMoving(world);
     dirty_ = false;
     ++builds_;
+}
+
+void RayIndex::BuildTree() {
+    nodes_.reserve(2 * items_.size() / kLeafItems + 2);
+    Build(0, int(items_.size()));
+    BuildColumns();  // the build has put the items in the tree's order
 }
 
 void RayIndex::GatherMoving(const b2World& world) {
@@ -345,6 +347,7 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
             return;
         }
 
+        if (nodes_.empty()) BuildTree();
         int at = StartNode(bounds);
         if (at < 0) return;
         float enter = ray.Enter(nodes_[size_t(at)].box, 1);

@@ -7,7 +7,7 @@
 // Sensors are left out: rays never hit them.
 // A short ray (the few metres a car looks down for the ground) does not walk the tree: the tree's
 // shapes are also filed in columns of equal width along x, and such a ray tests only the shapes
-// of the columns it crosses.
+// of the columns it crosses. The tree itself is built for the first longer ray.
 //
 // The answer is Box2D's: the same shape tests (b2Fixture::RayCast, clipped at the closest hit so
 // far), the same point and normal. Only the order of visits differs, so of two shapes hit at
@@ -104,6 +104,9 @@ private:
     void ForEachRayShape(const b2Body* b, Fn&& fn) const;
     // Whether a body's shapes are in the tree (a static body game code has not moved).
     bool Settled(const b2Body* b) const { return b->GetType() == b2_staticBody && !moved_.count(b); }
+    // The tree over the items (which it puts in its order), then the columns again; the items
+    // are gathered and filed in columns first, and the tree waits for the first ray that walks it.
+    void BuildTree();
     int Build(int begin, int end);
     void BuildColumns();
     int ColumnOf(float x) const;
