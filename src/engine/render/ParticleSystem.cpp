@@ -84,6 +84,7 @@ void ParticleSystem::Forget() {
     movedTo_.clear();
     ages_.clear();
     lifetimes_.clear();
+    births_.clear();
     steps_.clear();
     stepsFrom_ = frame_ + 1;
     alive_ = 0;
@@ -108,37 +109,51 @@ Vec2 ParticleSystem::UnitDirection() {
 void ParticleSystem::Spawn(Vec2 from, Vec2 to, float fraction, float preAge) {
     if (alive_ >= std::max(0, maxParticles)) return;
     Particle p;
-    Vec2 dir = UnitDirection();
-    float turn = shape == ParticleShape::Point ? Random01() * 360.f : (Random01() * 2.f - 1.f) * angle;
-    dir = dir.Rotated(turn);
-    Vec2 offset;
+    Birth b;
+    b.unit = UnitDirection();
+    b.turn = shape == ParticleShape::Point ? Random01() * 360.f : (Random01() * 2.f - 1.f) * angle;
     if (radius > 0) {
-        float r = radius * std::sqrt(Random01());
-        offset = Vec2{r, 0}.Rotated(Random01() * 360.f);
+        b.offset = true;
+        b.offsetRadius = radius * std::sqrt(Random01());
+        b.offsetTurn = Random01() * 360.f;
     }
-    float speed = Pick(startSpeed);
+    b.speed = Pick(startSpeed);
+    b.preAge = preAge;
     p.size = Pick(startSize);
     p.lifetime = std::max(1e-3f, Pick(startLifetime));
+    // Particles born earlier in the frame have already moved a little.
+    p.age = preAge > 0 ? preAge : 0;
     if (simulationSpace == SimulationSpace::World) {
-        // Emitted along the emitter's path through the frame, so a moving source leaves an even trail.
+        // Emitted along the emitter's path through the frame, so a moving source leaves an even
+        // trail; the emitter's pose is that of now, so this one is made at once.
+        Vec2 dir = b.unit.Rotated(b.turn);
+        Vec2 offset = b.offset ? Vec2{b.offsetRadius, 0}.Rotated(b.offsetTurn) : Vec2{};
         Vec2 origin = from + (to - from) * fraction;
         p.position = origin + transform().TransformDirection(offset);
-        p.velocity = transform().TransformDirection(dir) * speed;
+        p.velocity = transform().TransformDirection(dir) * b.speed;
+        if (preAge > 0) p.position += p.velocity * preAge;
     } else {
-        p.position = offset;
-        p.velocity = dir * speed;
-    }
-    p.age = 0;
-    // Particles born earlier in the frame have already moved a little.
-    if (preAge > 0) {
-        p.age = preAge;
-        p.position += p.velocity * preAge;
+        b.pending = true;  // made when first read (Bear)
     }
     particles_.push_back(p);
-    movedTo_.push_back(frame_);  // its motion includes this frame (the pre-age above)
+    movedTo_.push_back(frame_);  // its motion includes this frame (the pre-age)
     ages_.push_back(p.age);
     lifetimes_.push_back(p.lifetime);
+    births_.push_back(b);
     ++alive_;
+}
+
+void ParticleSystem::Bear(size_t i) const {
+    Birth& b = births_[i];
+    Particle& p = particles_[i];
+    // What Spawn computes for a local-space particle.
+    Vec2 dir = b.unit.Rotated(b.turn);
+    Vec2 offset;
+    if (b.offset) offset = Vec2{b.offsetRadius, 0}.Rotated(b.offsetTurn);
+    p.position = offset;
+    p.velocity = dir * b.speed;
+    if (b.preAge > 0) p.position += p.velocity * b.preAge;
+    b.pending = false;
 }
 
 int ParticleSystem::Age(float dt) {
@@ -179,15 +194,18 @@ void ParticleSystem::Simulate(float dt) {
             Forget();
         } else {
             // The dead are dropped a few at a time; they are passed over until then.
-            if (particles_.size() >= size_t(alive_) + 8) DropDead();
+            if (particles_.size() >= size_t(alive_) + 16) DropDead();
             // Frames every living particle has been through are let go, a few at a time: the
-            // first of the living (born first) owes the most.
-            size_t first = 0;
-            while (lifetimes_[first] < 0) ++first;
-            const uint64_t done = movedTo_[first] + 1 - stepsFrom_;
-            if (done >= 32) {
-                steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(done));
-                stepsFrom_ += done;
+            // first of the living (born first) owes the most. This frame's step is owed by all,
+            // so 32 can be let go only once more than 32 are kept.
+            if (steps_.size() > 32) {
+                size_t first = 0;
+                while (lifetimes_[first] < 0) ++first;
+                const uint64_t done = movedTo_[first] + 1 - stepsFrom_;
+                if (done >= 32) {
+                    steps_.erase(steps_.begin(), steps_.begin() + std::ptrdiff_t(done));
+                    stepsFrom_ += done;
+                }
             }
         }
     }
@@ -220,17 +238,20 @@ void ParticleSystem::DropDead() const {
         movedTo_[kept] = movedTo_[i];
         ages_[kept] = ages_[i];
         lifetimes_[kept] = lifetimes_[i];
+        births_[kept] = births_[i];
         ++kept;
     }
     particles_.resize(kept);
     movedTo_.resize(kept);
     ages_.resize(kept);
     lifetimes_.resize(kept);
+    births_.resize(kept);
 }
 
 void ParticleSystem::Settle() const {
     if (particles_.size() != size_t(alive_)) DropDead();
     for (size_t i = 0; i < particles_.size(); ++i) {
+        if (births_[i].pending) Bear(i);
         particles_[i].age = ages_[i];
         particles_[i].lifetime = lifetimes_[i];
     }

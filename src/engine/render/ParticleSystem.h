@@ -124,6 +124,20 @@ private:
         Vec2 gravity;  // in the simulation space
         float keep;    // of the speed, after drag
     };
+    // A particle born in local space is given its position and velocity when it is first read:
+    // until then it keeps what it was born with (its draws), and Settle computes from them what
+    // Spawn would have, with the same arithmetic.
+    struct Birth {
+        Vec2 unit;               // the emission direction then, a unit vector
+        float turn = 0;          // degrees from it
+        float offsetRadius = 0;  // the start's distance from the origin, when the shape has a radius
+        float offsetTurn = 0;    // and its direction, degrees
+        float speed = 0;
+        float preAge = 0;        // seconds it moved in its frame of birth
+        bool pending = false;    // position and velocity not computed yet
+        bool offset = false;     // the shape had a radius
+    };
+    void Bear(size_t i) const;  // computes a pending particle's position and velocity
     void Settle() const;   // moves the living through their missed frames, drops the dead
     void DropDead() const; // drops the dead, leaving the motion owed
     void Forget();         // no particles at all
@@ -134,6 +148,7 @@ private:
     mutable std::vector<uint64_t> movedTo_;  // by particle: the last frame its motion includes
     mutable std::vector<float> ages_;        // by particle: its age (a dead one's goes on counting)
     mutable std::vector<float> lifetimes_;   // by particle: its lifetime, -1 once it has died
+    mutable std::vector<Birth> births_;      // by particle
     mutable std::vector<Step> steps_;        // frames stepsFrom_, stepsFrom_ + 1, ... up to frame_
     mutable uint64_t stepsFrom_ = 1;
     uint64_t frame_ = 0;  // frames simulated

@@ -227,3 +227,49 @@ TEST_F(ParticleFixture, ReadAgesFollowTheFrames) {
         EXPECT_TRUE(p.particles().empty());
     }
 }
+
+// A local-space particle is made when first read, a world-space one when it is born: on a still,
+// unturned emitter at the origin the two spaces are the same, so both must show the same
+// particles whether read every frame or only now and then.
+TEST_F(ParticleFixture, LocalParticlesMadeWhenReadMatchThoseMadeAtBirth) {
+    auto make = [&](SimulationSpace space) {
+        ParticleSystem& p = Make();
+        p.simulationSpace = space;
+        p.seed = 9;
+        p.emissionRate = 150;  // several a frame: all but the last of a frame move before it ends
+        p.startLifetime = FloatRange(0.3f, 0.8f);
+        p.startSpeed = FloatRange(1, 4);
+        p.angle = 30;
+        p.radius = 0.4f;
+        p.gravity = {0.25f, -3};
+        p.drag = 0.2f;
+        p.Stop(true);
+        p.Play();
+        return &p;
+    };
+    ParticleSystem* world = make(SimulationSpace::World);
+    ParticleSystem* local = make(SimulationSpace::Local);
+    ParticleSystem* lateLocal = make(SimulationSpace::Local);
+    auto same = [](const std::vector<ParticleSystem::Particle>& a, const std::vector<ParticleSystem::Particle>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i].position == b[i].position) || !(a[i].velocity == b[i].velocity) || a[i].age != b[i].age ||
+                a[i].lifetime != b[i].lifetime || a[i].size != b[i].size)
+                return false;
+        return true;
+    };
+    int compared = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        for (ParticleSystem* p : {world, local, lateLocal}) {
+            if (frame == 40) p->Emit(5);
+            p->Simulate(frame % 2 ? 1.f / 60.f : 1.f / 45.f);
+        }
+        ASSERT_TRUE(same(local->particles(), world->particles())) << "frame " << frame;
+        if (frame % 13 == 0) {
+            ASSERT_TRUE(same(lateLocal->particles(), world->particles())) << "frame " << frame;
+            ++compared;
+        }
+    }
+    EXPECT_GT(world->particleCount(), 10);
+    EXPECT_GT(compared, 5);
+}
