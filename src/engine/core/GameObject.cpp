@@ -26,10 +26,6 @@ GameObject* GameObject::root() {
     return o;
 }
 
-GameObject* GameObject::GetChild(size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
-}
-
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* cur = this;
     while (!path.empty()) {

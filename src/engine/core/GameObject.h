@@ -33,7 +33,7 @@ public:
     Scene* scene() const;
     GameObject* root();
     size_t childCount() const { return children_.size(); }
-    GameObject* GetChild(size_t index) const;
+    GameObject* GetChild(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
     // A direct child by name; "a/b" walks down a path of names.
     GameObject* Find(std::string_view path) const;
     // The first descendant (depth first, in child order) with this name.

@@ -137,12 +137,14 @@ void Input::ConsumePadDown(PadInput in) {
     consumedPad_.push_back(in);
     if (in.kind == PadInput::Kind::Button && in.index >= 0 && in.index < int(PadButton::Count))
         buttonsPressed_[in.index] = false;
+        anyButtonStale_ = true;
 }
 
 void Input::ConsumeAllDown() {
     pressed_.clear();
     keyDown_.clear();
     std::fill(std::begin(buttonsPressed_), std::end(buttonsPressed_), false);
+    anyButtonPressed_ = anyButtonStale_ = false;
     std::copy(std::begin(axes_), std::end(axes_), std::begin(prevAxes_));
 }
 
@@ -192,7 +194,15 @@ bool Input::GetButtonDown(PadButton b) const { return buttonsPressed_[int(b)]; }
 float Input::GetAxis(PadAxis a) const { return axes_[int(a)]; }
 
 bool Input::AnyKeyOrButtonDown() const {
-    return !pressed_.empty() || std::any_of(std::begin(buttonsPressed_), std::end(buttonsPressed_), [](bool b) { return b; });
+    return !pressed_.empty() || AnyButtonPressed();
+}
+
+bool Input::AnyButtonPressed() const {
+    if (anyButtonStale_) {
+        anyButtonPressed_ = std::any_of(std::begin(buttonsPressed_), std::end(buttonsPressed_), [](bool b) { return b; });
+        anyButtonStale_ = false;
+    }
+    return anyButtonPressed_;
 }
 
 bool Input::IsKeyName(std::string_view name) {
@@ -244,6 +254,7 @@ void Input::BeginFrame() {
     keyDown_.clear();
     consumedPad_.clear();
     std::fill(std::begin(buttonsPressed_), std::end(buttonsPressed_), false);
+    anyButtonPressed_ = anyButtonStale_ = false;
     std::copy(std::begin(axes_), std::end(axes_), std::begin(prevAxes_));
     auto queue = std::move(injected_);
     injected_.clear();
@@ -251,7 +262,7 @@ void Input::BeginFrame() {
         switch (e.kind) {
             case Injected::Kind::Key: SetKey(e.key, e.down); break;
             case Injected::Kind::Button:
-                if (e.down && !buttons_[e.index]) buttonsPressed_[e.index] = true;
+                if (e.down && !buttons_[e.index]) buttonsPressed_[e.index] = anyButtonPressed_ = true;
                 buttons_[e.index] = e.down;
                 padRestStale_ = true;
                 break;
@@ -354,7 +365,7 @@ void Input::PollSdl() {
                 int b = ev.cbutton.button;
                 if (b < 0 || b >= int(PadButton::Count)) break;
                 bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-                if (down && !buttons_[b]) buttonsPressed_[b] = true;
+                if (down && !buttons_[b]) buttonsPressed_[b] = anyButtonPressed_ = true;
                 buttons_[b] = down;
                 padRestStale_ = true;
                 break;

@@ -137,6 +137,11 @@ private:
     float prevAxes_[int(PadAxis::Count)] = {};
     mutable bool padAtRest_ = true;
     mutable bool padRestStale_ = false;
+    // Whether any of buttonsPressed_ is set: kept by its writers (setting one sets it, clearing
+    // them all clears it, clearing one marks it stale).
+    bool AnyButtonPressed() const;
+    mutable bool anyButtonPressed_ = false;
+    mutable bool anyButtonStale_ = false;
     Bindings bindings_;
     std::string keyDown_;
     std::vector<PadInput> consumedPad_;

@@ -122,6 +122,9 @@ TEST(InputActions, ReadKeysAndPadThroughTheBindings) {
     in.InjectButton(PadButton::Y, true);
     in.BeginFrame();
     EXPECT_TRUE(in.GetActionDown("nitro"));
+    EXPECT_TRUE(in.AnyKeyOrButtonDown());
+    in.ConsumePadDown(PadInput::Of(PadButton::Y));
+    EXPECT_FALSE(in.AnyKeyOrButtonDown()) << "the press was taken";
     in.InjectPad("Pad One", false);  // unplugged: what it held is let go
     in.InjectPad("Pad One", true);
     in.BeginFrame();
