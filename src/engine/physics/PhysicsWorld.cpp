@@ -66,11 +66,15 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() {
     Application* app = Application::Current();
+    if (app && tCache.app == app && tCache.world) return tCache.world;
+    return Find(app);
+}
+
+PhysicsWorld* PhysicsWorld::Find(Application* app) {
     if (!app) {
         Log::Warning("physics: used without an application on this thread");
         return nullptr;
     }
-    if (tCache.app == app && tCache.world) return tCache.world;
     PhysicsWorld* w = app->GetModule<PhysicsWorld>();
     if (!w) {
         Log::Debug("physics: adding a physics world to the application");

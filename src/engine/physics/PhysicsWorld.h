@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Application;
 class Collider2D;
 class Component;
 class Rigidbody2D;
@@ -81,6 +82,8 @@ private:
         PhysicsWorld& world_;
     };
 
+    // Current() past its cache: the application's world, added if it has none (null without an application).
+    [[gnu::noinline]] static PhysicsWorld* Find(Application* app);
     void RegisterBody(Rigidbody2D* rb);
     void UnregisterBody(Rigidbody2D* rb);
     void RegisterCollider(Collider2D* c);
