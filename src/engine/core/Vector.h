@@ -58,6 +58,12 @@ inline float Fmod360(float degrees) {
 // Brings any angle in degrees into [0, 360).
 inline float Repeat360(float degrees) {
     if (degrees >= 0.f && degrees < 360.f) return degrees;  // what fmod would give, without it
+    if (degrees > -360.f && degrees < 0.f) {
+        // Less than a turn below 0: fmod gives the angle itself (the difference of two headings
+        // in [0, 360), as a child's local rotation under its parent).
+        const float r = degrees + 360.f;
+        return r >= 360.f ? 0.f : r;
+    }
     float r = Fmod360(degrees);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r = 0;

@@ -209,8 +209,14 @@ void PhysicsWorld::UnregisterJoint(WheelJoint2D* j) {
 }
 
 void PhysicsWorld::RetryJoints(bool warn) {
-    for (size_t i = 0; i < joints_.size(); ++i)
-        if (!joints_[i]->live_.joint) joints_[i]->TryCreate(warn);
+    if (!jointsWaiting_) return;
+    bool waiting = false;
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        if (joints_[i]->live_.joint) continue;
+        joints_[i]->TryCreate(warn);
+        waiting |= !joints_[i]->live_.joint;
+    }
+    jointsWaiting_ = waiting;
 }
 
 // ---- the step ----

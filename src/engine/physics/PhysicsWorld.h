@@ -97,6 +97,7 @@ private:
     void JointsChanged() {
         ++jointsVersion_;
         springsStale_ = true;
+        jointsWaiting_ = true;
     }
     // A body's mass or a suspension changed: the springs look whether theirs did.
     void SpringsStale() { springsStale_ = true; }
@@ -139,6 +140,7 @@ private:
     uint64_t watchedChangesSeen_ = 0;
     uint64_t jointsVersion_ = 0;  // changes when joints come and go (axle loads are shared)
     bool springsStale_ = true;    // some spring may have to be set again
+    bool jointsWaiting_ = false;  // some joint may wait for its bodies (RetryJoints)
 };
 
 }  // namespace engine

@@ -44,6 +44,7 @@ void WheelJoint2D::SetSuspension(JointSuspension2D s) {
         live_.world->box2d().DestroyJoint(live_.joint);
         live_.joint = nullptr;
         live_.bodyA = nullptr;
+        live_.world->JointsChanged();
         TryCreate();
     }
 }

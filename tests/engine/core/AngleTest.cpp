@@ -35,4 +35,25 @@ TEST(Fmod360, MatchesTheLibraryToTheBit) {
     EXPECT_TRUE(std::isnan(Fmod360(std::numeric_limits<float>::quiet_NaN())));
 }
 
+// Repeat360 as the library's fmod defines it, to the bit: within one turn either side of 0 (all
+// its short paths), at whole turns and beyond.
+TEST(Repeat360, MatchesTheLibraryToTheBit) {
+    auto reference = [](float x) {
+        float r = std::fmod(x, 360.f);
+        if (r < 0) r += 360.f;
+        if (r >= 360.f) r = 0;
+        return r;
+    };
+    std::vector<float> cases = {0.f, -0.f, 360.f, -360.f, -1e-45f, 1e-45f, -1e-8f, -180.f, -359.99997f, -720.f, 1e9f};
+    for (float x = -721.f; x < 721.f; x = std::nextafter(x, 1000.f) + 0.0137f) cases.push_back(x);
+    for (float edge : {-360.f, 0.f, 360.f}) {
+        float below = edge, above = edge;
+        for (int i = 0; i < 8; ++i) {
+            cases.push_back(below = std::nextafter(below, -1000.f));
+            cases.push_back(above = std::nextafter(above, 1000.f));
+        }
+    }
+    for (float x : cases) EXPECT_EQ(std::bit_cast<uint32_t>(Repeat360(x)), std::bit_cast<uint32_t>(reference(x))) << x;
+}
+
 }  // namespace

@@ -10,7 +10,17 @@ using namespace physics_test;
 
 namespace {
 
-struct CarTest : PhysicsFixture {};
+struct CarTest : PhysicsFixture {
+    // A car standing on ground, changed after a few frames and looked at a few frames later.
+    CarParts ChangedCar(void (*change)(CarParts& car), int framesBefore, int framesAfter) {
+        Ground(-20, 20);
+        CarParts car = PlaceCar(*scene, 0);
+        Frames(framesBefore);
+        change(car);
+        Frames(framesAfter);
+        return car;
+    }
+};
 
 struct DriveCase {
     const char* name;
@@ -73,11 +83,7 @@ struct SpringChange {
 class SpringsFollow : public CarTest, public ::testing::WithParamInterface<SpringChange> {};
 
 TEST_P(SpringsFollow, TheirInputs) {
-    Ground(-20, 20);
-    CarParts car = PlaceCar(*scene, 0);
-    Frames(5);
-    GetParam().apply(car);
-    Frames(1);
+    CarParts car = ChangedCar(GetParam().apply, 5, 1);
     const float omega = 2 * 3.14159265f * GetParam().hz;
     EXPECT_NEAR(car.rearJoint->carriedMass(), GetParam().carried, 0.01f);
     EXPECT_NEAR(car.rearJoint->springStiffness(), GetParam().carried * omega * omega, 0.5f);
@@ -94,6 +100,38 @@ INSTANTIATE_TEST_SUITE_P(
         SpringChange{"Frequency", [](CarParts& c) { c.rearJoint->SetSuspension({0.6f, 2.f, 90.f}); },
                      60.f * kRearShare, 2.f},
         SpringChange{"OtherAxleGone", [](CarParts& c) { c.frontJoint->SetEnabled(false); }, 60.f, kSuspensionHz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A joint that lost its Box2D joint is made again once both bodies are back.
+struct JointLoss {
+    const char* name;
+    void (*apply)(CarParts& car);
+};
+
+class JointRemade : public CarTest, public ::testing::WithParamInterface<JointLoss> {};
+
+TEST_P(JointRemade, OnceItsBodiesAreBack) {
+    CarParts car = ChangedCar(GetParam().apply, 2, 2);
+    ASSERT_NE(car.rearJoint->joint(), nullptr);
+    EXPECT_EQ(car.rearJoint->joint()->GetBodyB(), car.rear->body());
+    EXPECT_NE(car.frontJoint->joint(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, JointRemade,
+    ::testing::Values(
+        JointLoss{"WheelSwitchedOffAndOn", [](CarParts& c) {
+                      c.rear->gameObject().SetActive(false);
+                      Application::Current()->StepFrames(2, 0.02);
+                      EXPECT_EQ(c.rearJoint->joint(), nullptr);
+                      c.rear->gameObject().SetActive(true);
+                  }},
+        JointLoss{"BodyRemadeLater", [](CarParts& c) {
+                      c.body->SetEnabled(false);
+                      Application::Current()->StepFrames(2, 0.02);
+                      c.body->SetEnabled(true);
+                  }},
+        JointLoss{"AxisTurned", [](CarParts& c) { c.rearJoint->SetSuspension({0.6f, kSuspensionHz, 80.f}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each motor setting reaches the joint, whichever parts of it changed and whether the motor was
