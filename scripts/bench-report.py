@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes docs/performance.md and docs/performance-jobs.svg from what scripts/bench measured.
-Usage: bench-report.py COMPARE_JSON SIM_JSONL DOCS_DIR CORES [GHOST_JSON]"""
+Usage: bench-report.py COMPARE_JSON SIM_JSONL DOCS_DIR CORES [GHOST_JSON] [CACHE_JSON]"""
 import datetime
 import json
 import os
@@ -8,6 +8,7 @@ import sys
 
 compare_path, sim_path, docs, cores = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 ghost_path = sys.argv[5] if len(sys.argv) > 5 else ""
+cache_path = sys.argv[6] if len(sys.argv) > 6 else ""
 compare = json.load(open(compare_path))
 runs = [json.loads(line) for line in open(sim_path) if line.strip()]
 # The sim runs come in rounds (every job count once a round, the rounds one after another), so load that
@@ -96,6 +97,37 @@ for f in compare["figures"]:
         lines.append(f"- {f['name']}: {notes}")
 lines.append("")
 
+if cache_path and os.path.exists(cache_path) and os.path.getsize(cache_path) > 0:
+    c = json.load(open(cache_path))
+    g, gs, b, bs = c["game"], c["gameStep"], c["bare"], c["bareStep"]
+    lines.append("## The race's work, counted")
+    lines.append("")
+    lines.append("The same race under callgrind (`scripts/bench-cache.py`): instructions executed and misses of a simulated "
+                 f"{c.get('caches', {}).get('D1', 0) // 1024} KiB first-level data cache and {c.get('caches', {}).get('I1', 0) // 1024} "
+                 "KiB instruction cache (this processor's), which load on the machine does not change. "
+                 "The game's side is its race frames, Box2D's step included (with the game's contact callbacks, which "
+                 "Box2D calls from inside it); the bare side is its steps.")
+    lines.append("")
+    lines.append("| side | instructions | in Box2D's step | outside it | instruction cache misses | data cache misses (read + write) | of them in Box2D's step |")
+    lines.append("|---|---|---|---|---|---|---|")
+    for name, t, st in (("game", g, gs), ("bare", b, bs)):
+        lines.append(f"| {name} | {t['Ir']:,} | {st['Ir']:,} | {t['Ir'] - st['Ir']:,} | {t['I1mr']:,} | "
+                     f"{t['D1mr'] + t['D1mw']:,} | {st['D1mr'] + st['D1mw']:,} |")
+    lines.append("")
+    step_misses = (gs["D1mr"] + gs["D1mw"]) / max(1, bs["D1mr"] + bs["D1mw"])
+    race = next((f for f in compare["figures"] if f["name"] == "race"), None)
+    by_ir = b["Ir"] / g["Ir"]
+    trails = race is not None and race["ratio"] < by_ir
+    lines.append(f"By instructions the game runs at {by_ir:.3f} of bare"
+                 + (f", and measured at {race['ratio']:.2f}. The measured ratio trails the count: " if trails else ". ")
+                 + ("b" if trails else "B") + f"etween two steps the game's own code and data (behaviours, transforms, particles, the HUD) pass "
+                 f"through the small first-level caches, so inside the game Box2D's step finds less of its own data "
+                 f"there and misses {step_misses:.1f} times as often as the bare copy's, which runs nothing between steps; "
+                 "the game's own code misses far more often per instruction than Box2D's. Which data lands in which "
+                 "cache set depends on where the allocator put it, so the miss counts move by some tens of percent from "
+                 "one build or run to the next; the instruction counts do not.")
+    lines.append("")
+
 lines.append("## Simulator throughput against jobs")
 lines.append("")
 if sims:
@@ -174,7 +206,8 @@ if ghost_path and os.path.exists(ghost_path) and os.path.getsize(ghost_path) > 0
 lines.append("## Reproducing")
 lines.append("")
 lines.append("`scripts/bench` builds a Release tree in `build-bench/`, runs `ridgeline_compare` (the comparisons above; "
-             "`--only race,frame` picks some, `--rounds N` sets the rounds) and the `sim` runs, and writes this page. "
+             "`--only race,frame` picks some, `--rounds N` sets the rounds), the `sim` runs and, where valgrind is "
+             "installed, the race under callgrind (`scripts/bench-cache.py`, about a minute), and writes this page. "
              "The micro-benchmarks (`build-bench/ridgeline_bench`) time single engine pieces and have no bare side.")
 open(f"{docs}/performance.md", "w").write("\n".join(lines) + "\n")
 
