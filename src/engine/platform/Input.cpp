@@ -135,9 +135,10 @@ void Input::ConsumeKeyDown(std::string_view name) {
 
 void Input::ConsumePadDown(PadInput in) {
     consumedPad_.push_back(in);
-    if (in.kind == PadInput::Kind::Button && in.index >= 0 && in.index < int(PadButton::Count))
+    if (in.kind == PadInput::Kind::Button && in.index >= 0 && in.index < int(PadButton::Count)) {
         buttonsPressed_[in.index] = false;
         anyButtonStale_ = true;
+    }
 }
 
 void Input::ConsumeAllDown() {
