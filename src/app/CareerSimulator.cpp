@@ -36,11 +36,12 @@ unsigned DriverSeed(unsigned seed, int index) { return seed * 2654435761u + unsi
 // through them, one frame at a time on the manual clock.
 class CareerGame {
 public:
-    CareerGame(const CareerOptions& o, const std::filesystem::path& dataDir) {
+    CareerGame(const CareerOptions& o, const std::filesystem::path& dataDir, bool scratchData) {
         HostOptions h;
         h.headless = true;
         h.render = false;
         h.dataDir = dataDir;
+        h.scratchData = scratchData;  // a folder of the user's own (--data-dir) keeps durable saves
         h.seed = o.seed;
         h.captureEvents = true;
         h.eventLog = o.eventLog;
@@ -229,7 +230,7 @@ CareerResult SimulateCareer(const CareerOptions& o) {
     std::optional<ScratchFolder> scratch;
     if (!o.dataDir) scratch.emplace("ridgeline-career", o.seed);
     const std::filesystem::path dataDir = o.dataDir ? *o.dataDir : scratch->path;
-    CareerGame game(o, dataDir);
+    CareerGame game(o, dataDir, scratch.has_value());
     if (!game.Start(result.error)) {
         result.failed = true;
         return result;

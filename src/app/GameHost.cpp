@@ -160,7 +160,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
         options_.height = settings_->window.height;
         options_.fullscreen = options_.fullscreen || settings_->window.fullscreen;
     }
-    storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(game::kFolderName, options_.dataDir));
+    storage_ = &a.AddModule<StorageModule>(DataFolder::Resolve(game::kFolderName, options_.dataDir)
+                                               .SetDurability(options_.scratchData ? engine::Durability::Scratch
+                                                                                   : engine::Durability::Flushed));
     game::RegisterLayers();  // before the world: it starts with the game's collision matrix
     physics_ = &a.AddModule<PhysicsWorld>();
     tweens_ = &a.AddModule<TweenModule>();

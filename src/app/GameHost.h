@@ -34,6 +34,8 @@ struct HostOptions {
     int width = 1280, height = 720;  // window or off-screen size
     bool fullscreen = false;
     std::optional<std::filesystem::path> dataDir;  // default: the user's data folder
+    // The data folder is thrown away after the run (a simulation's): saves skip the flushes to disk.
+    bool scratchData = false;
     std::optional<unsigned> seed;
     bool registerGame = true;        // the game's scenes and behaviours (false: engine + content only)
     std::string eventLog;            // JSON-lines event log file, if any

@@ -196,6 +196,7 @@ RaceResult RunRace(const SimOptions& o, unsigned seed, double& simulated) {
         h.headless = true;
         h.render = false;
         h.dataDir = scratch.path;
+        h.scratchData = true;  // removed with the race
         h.seed = seed;
         h.captureEvents = true;
         host = std::make_unique<GameHost>(h);

@@ -12,7 +12,9 @@
 
 namespace engine {
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error,
+                       Durability durability) {
+    const bool flush = durability == Durability::Flushed;
     const std::filesystem::path temp = path.string() + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -33,7 +35,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::u
         left -= size_t(n);
     }
     // The data reaches the disk before the name points at it.
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && flush && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -41,6 +43,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::u
         std::remove(temp.c_str());
         return false;
     }
+    if (!flush) return true;
     int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

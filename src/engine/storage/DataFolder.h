@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/Durability.h"
+
 namespace engine {
 
 class DataFolder {
@@ -25,6 +27,13 @@ public:
 
     std::filesystem::path Path() const { return path; }
 
+    // Flushed unless the folder is marked as scratch (see Durability).
+    Durability durability() const { return durability_; }
+    DataFolder& SetDurability(Durability d) {
+        durability_ = d;
+        return *this;
+    }
+
     // Creates the folder and its parents if missing; false (and a log line) when it cannot.
     bool EnsureExists() const;
 
@@ -35,6 +44,7 @@ public:
 
 private:
     std::filesystem::path path;
+    Durability durability_ = Durability::Flushed;
 };
 
 }  // namespace engine

@@ -145,9 +145,10 @@ struct KeyValueStore::Database {
     }
 };
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file, Durability durability) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore());
     store->file = file;
+    store->durability = durability;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
@@ -210,12 +211,14 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen() {
     }
 
     // WAL with full sync: a commit is one append, and a process killed mid-write leaves the last
-    // committed state (the torn tail of the log is ignored on the next open).
+    // committed state (the torn tail of the log is ignored on the next open). A scratch store is
+    // thrown away after the run: nothing it writes waits for the disk, the switch to WAL included.
+    const char* sync = durability == Durability::Flushed ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF";
+    if ((rc = Run(d->db, sync)) != SQLITE_OK)
+        return classify(rc, "cannot set synchronous mode: " + ErrorText(d->db, rc));
     if ((rc = Run(d->db, "PRAGMA journal_mode=WAL", &text)) != SQLITE_OK)
         return classify(rc, "cannot set the journal mode: " + ErrorText(d->db, rc));
     if (text != "wal") Log::Debug("key-value store ", file.string(), " uses journal mode ", text);
-    if ((rc = Run(d->db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
-        return classify(rc, "cannot set synchronous mode: " + ErrorText(d->db, rc));
 
     if (version == 0) {
         if ((rc = Run(d->db, "BEGIN IMMEDIATE")) != SQLITE_OK ||

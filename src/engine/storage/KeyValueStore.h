@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/Durability.h"
+
 namespace engine {
 
 class KeyValueStore {
@@ -20,8 +22,10 @@ public:
     // Never fails. A file that is not a sound store of this game (corrupt, wrong schema, or
     // written by a newer version) is renamed to <name>.corrupt-<unix time> and an empty store
     // takes its place. When the file cannot be written the store lives in memory only, starting
-    // from the values saved in it when it can still be read.
-    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
+    // from the values saved in it when it can still be read. A scratch store's saves reach the
+    // file but do not wait for the disk (see Durability).
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file,
+                                               Durability durability = Durability::Flushed);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -71,6 +75,7 @@ private:
     const Entry* Find(std::string_view key, Kind kind) const;
 
     std::filesystem::path file;
+    Durability durability = Durability::Flushed;
     std::unique_ptr<Database> database;  // null: in memory only
     std::map<std::string, Entry, std::less<>> values;  // the current truth, saved or not
     std::set<std::string, std::less<>> dirty;           // keys changed since the last save

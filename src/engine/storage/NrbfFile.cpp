@@ -25,9 +25,10 @@ bool NrbfFile::Save(const std::string& filename, const NrbfGraph& graph) {
         Log::Debug("cannot serialise ", filename, ": ", written.error);
         return false;
     }
-    StorageModule::Current()->folder().EnsureExists();
+    const DataFolder& folder = StorageModule::Current()->folder();
+    folder.EnsureExists();
     std::string error;
-    if (!AtomicFile::Write(*path, written.bytes, error)) {
+    if (!AtomicFile::Write(*path, written.bytes, error, folder.durability())) {
         Log::Debug("cannot store ", filename, ": ", error);
         return false;
     }

@@ -7,7 +7,7 @@ namespace engine {
 
 StorageModule::StorageModule(DataFolder folder) : folder_(std::move(folder)) {
     if (!folder_.EnsureExists()) Log::Warning("data folder ", folder_.Path().string(), " cannot be created");
-    store_ = KeyValueStore::Open(folder_.Path() / "progress.db");
+    store_ = KeyValueStore::Open(folder_.Path() / "progress.db", folder_.durability());
 }
 
 StorageModule::~StorageModule() = default;

@@ -12,7 +12,8 @@ namespace engine {
 
 class StorageModule : public EngineModule {
 public:
-    // Opens (or creates) "progress.db" in the folder; never fails (see KeyValueStore::Open).
+    // Opens (or creates) "progress.db" in the folder, as durable as the folder is; never fails
+    // (see KeyValueStore::Open).
     explicit StorageModule(DataFolder folder);
     ~StorageModule() override;
 

@@ -38,7 +38,10 @@ TEST(AtomicFileRead, ReadsWhatWasWrittenUpToTheLimit) {
         const auto path = dir.path / "file";
         const auto bytes = Pattern(c.size);
         std::string error;
-        ASSERT_TRUE(AtomicFile::Write(path, bytes, error)) << error;
+        // A scratch write (no waits for the disk) leaves the same file, and no temporary one.
+        const auto durability = c.size % 2 ? engine::Durability::Scratch : engine::Durability::Flushed;
+        ASSERT_TRUE(AtomicFile::Write(path, bytes, error, durability)) << error;
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
         error.clear();
         const auto got = AtomicFile::Read(path, c.limit, error);
         if (c.read) {

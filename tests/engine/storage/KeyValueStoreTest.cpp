@@ -45,36 +45,40 @@ std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& fo
 
 }  // namespace
 
+// A scratch store (a simulation's) is written in the same format: the game reads it back as its own.
 TEST(KeyValueStore, EveryKindSurvivesReopenAfterSave) {
-    TempDir dir;
-    const auto file = dir.path / "progress.db";
-    Bytes big(200000);
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 31 + 7);
-    {
+    for (Durability durability : {Durability::Flushed, Durability::Scratch}) {
+        SCOPED_TRACE(durability == Durability::Flushed ? "flushed" : "scratch");
+        TempDir dir;
+        const auto file = dir.path / "progress.db";
+        Bytes big(200000);
+        for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 31 + 7);
+        {
+            auto store = KeyValueStore::Open(file, durability);
+            ASSERT_TRUE(store->IsDurable());
+            store->SetInt("zero", 0);
+            store->SetInt("max", INT_MAX);
+            store->SetInt("min", INT_MIN);
+            store->SetBool("yes", true);
+            store->SetBool("no", false);
+            store->SetBytes("empty", Bytes{});
+            store->SetBytes("zeros", Bytes{0, 0, 1, 0});
+            store->SetBytes("big", big);
+            EXPECT_TRUE(store->Save());
+        }
         auto store = KeyValueStore::Open(file);
-        ASSERT_TRUE(store->IsDurable());
-        store->SetInt("zero", 0);
-        store->SetInt("max", INT_MAX);
-        store->SetInt("min", INT_MIN);
-        store->SetBool("yes", true);
-        store->SetBool("no", false);
-        store->SetBytes("empty", Bytes{});
-        store->SetBytes("zeros", Bytes{0, 0, 1, 0});
-        store->SetBytes("big", big);
-        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(store->GetInt("zero", 5), 0);
+        EXPECT_EQ(store->GetInt("max"), INT_MAX);
+        EXPECT_EQ(store->GetInt("min"), INT_MIN);
+        EXPECT_TRUE(store->GetBool("yes"));
+        EXPECT_FALSE(store->GetBool("no", true));
+        EXPECT_EQ(store->GetBytes("empty"), Bytes{});
+        EXPECT_EQ(store->GetBytes("zeros"), (Bytes{0, 0, 1, 0}));
+        EXPECT_EQ(store->GetBytes("big"), big);
+        EXPECT_FALSE(store->HasKey("missing"));
+        EXPECT_EQ(store->GetInt("missing", 42), 42);
+        EXPECT_FALSE(store->GetBytes("missing"));
     }
-    auto store = KeyValueStore::Open(file);
-    EXPECT_EQ(store->GetInt("zero", 5), 0);
-    EXPECT_EQ(store->GetInt("max"), INT_MAX);
-    EXPECT_EQ(store->GetInt("min"), INT_MIN);
-    EXPECT_TRUE(store->GetBool("yes"));
-    EXPECT_FALSE(store->GetBool("no", true));
-    EXPECT_EQ(store->GetBytes("empty"), Bytes{});
-    EXPECT_EQ(store->GetBytes("zeros"), (Bytes{0, 0, 1, 0}));
-    EXPECT_EQ(store->GetBytes("big"), big);
-    EXPECT_FALSE(store->HasKey("missing"));
-    EXPECT_EQ(store->GetInt("missing", 42), 42);
-    EXPECT_FALSE(store->GetBytes("missing"));
 }
 
 TEST(KeyValueStore, OnlySavedWritesAreDurable) {
