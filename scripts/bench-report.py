@@ -11,14 +11,31 @@ ghost_path = sys.argv[5] if len(sys.argv) > 5 else ""
 cache_path = sys.argv[6] if len(sys.argv) > 6 else ""
 compare = json.load(open(compare_path))
 runs = [json.loads(line) for line in open(sim_path) if line.strip()]
-# The sim runs come in rounds (every job count once a round, the rounds one after another), so load that
-# comes and goes falls on all job counts alike; a job count's figure is the median of its rounds.
+# The sim runs come in rounds (every job count once a round, one job first, the rounds one after another,
+# and one more one-job run after the last), so load that comes and goes falls on all job counts alike; a job
+# count's figure is the median of its rounds. Its share of linear is the median over the rounds of its
+# throughput against J times one job's in the same round: the mean of the one-job runs that open this round
+# and the next (the host's cores run faster or slower from minute to minute, the same for every job count).
+def median(values):
+    values = sorted(values)
+    n = len(values)
+    return (values[n // 2] + values[(n - 1) // 2]) / 2 if n else 0.0
+
+
+one_job = {r.get("round", 0): r["rate"] for r in runs if r["jobs"] == 1}
+def one_job_near(round_):
+    near = [one_job[k] for k in (round_, round_ + 1) if k in one_job]
+    return sum(near) / len(near) if near else 0.0
+
+
 sims = []
 for jobs in dict.fromkeys(r["jobs"] for r in runs):
     mine = [r for r in runs if r["jobs"] == jobs]
     mid = sorted(mine, key=lambda r: r["rate"])[len(mine) // 2]
+    speedups = [r["rate"] / one_job_near(r.get("round", 0)) for r in mine if one_job_near(r.get("round", 0)) > 0]
     sims.append(dict(mid, rounds=[r["rate"] for r in mine], loadBefore=max(r["loadBefore"] for r in mine),
-                     allResults=[r["results"] for r in mine]))
+                     allResults=[r["results"] for r in mine],
+                     speedup=1.0 if jobs == 1 else median(speedups)))
 
 # Goals from the performance work: (test on the ratio, as text).
 GOALS = {
@@ -136,19 +153,24 @@ if sims:
     races = len(base["results"])
     lines.append(f"`ridgeline sim --level 30 --car 1 --races {races} --seed 1 --jobs J --json`: the races run in J worker "
                  "processes. Throughput is the run's simulated seconds over its wall-clock seconds (both from `sim --json`). "
-                 f"Every job count ran once a round, {len(sims[0]['rounds'])} rounds one after another; each figure is the "
-                 "median of its rounds (all listed), and every run's results are compared with one job's.")
+                 f"Every job count ran once a round, one job first, {len(sims[-1]['rounds'])} rounds one after another, and "
+                 "one more one-job run closed the last; each throughput is the median of its rounds (all listed), and "
+                 "every run's results are compared with one job's. The speed-up (and the share of linear, the speed-up "
+                 "over J) is the median over the rounds of a round's throughput against one job's at the time: the mean "
+                 "of the one-job runs that open that round and the next, a few minutes apart at most, since the speed "
+                 "of this host's cores drifts from minute to minute (one-job runs of the same code a minute apart "
+                 "have differed by 15 %).")
     lines.append("")
     lines.append("| jobs | simulated s per wall s | speed-up | of linear | simulated s per CPU s in a worker | results as with 1 job | load before (highest) | rounds |")
     lines.append("|---|---|---|---|---|---|---|---|")
     for s in sims:
-        speed = s["rate"] / base["rate"] if base["rate"] else 0
+        speed = s["speedup"]
         eff = speed / s["jobs"]
         same = "yes" if all(r == base["results"] for r in s["allResults"]) else "**no**"
         per_cpu = s["simSeconds"] / s["cpuSeconds"] if s.get("cpuSeconds") else 0
         lines.append(f"| {s['jobs']} | {s['rate']:,.0f} | {speed:.2f}× | {eff:.2f} | {per_cpu:,.0f} | {same} | {s['loadBefore']:.1f} | {', '.join(f'{r:,.0f}' for r in s['rounds'])} |")
     lines.append("")
-    worst = min(((s["rate"] / base["rate"]) / s["jobs"], s["jobs"]) for s in sims if s["jobs"] <= cores)
+    worst = min((s["speedup"] / s["jobs"], s["jobs"]) for s in sims if s["jobs"] <= cores)
     verdict = "met" if worst[0] >= 0.8 else "**not met**"
     lines.append(f"Goal ≥ 0.8 of linear up to {cores} jobs: {verdict} (lowest {worst[0]:.2f}, at {worst[1]} jobs). "
                  "On a machine shared with other work, jobs beyond the idle cores cannot scale; the load column says "
@@ -244,7 +266,7 @@ if os.path.exists(readme):
             summary += (f"\n`ridgeline sim --jobs J` runs races in worker processes, with results identical to one job "
                         f"({'checked' if all(r == base['results'] for x in sims for r in x['allResults']) else 'NOT identical in this run'}); "
                         f"it reached {best['rate']:,.0f} simulated s per wall s at {best['jobs']} jobs against "
-                        f"{base['rate']:,.0f} at one ({best['rate'] / base['rate']:.1f}×, lowest share of linear "
+                        f"{base['rate']:,.0f} at one ({best['speedup']:.1f}× against one job's runs at the time, lowest share of linear "
                         f"{worst[0]:.2f} at {worst[1]} jobs), on a machine shared with other work (load average up to "
                         f"{max(x['loadBefore'] for x in sims):.1f} before the runs; the speed of its cores varies from run to run).\n")
         i, j = text.index(start) + len(start), text.index(end)
