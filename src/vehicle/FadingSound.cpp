@@ -27,12 +27,19 @@ void FadingSound::Play() {
     if (fadeState == FadeState::FadingIn) return;
     if (audioSource && !audioSource->isPlaying()) audioSource->Play();
     fadeState = FadeState::FadingIn;
+    WakeUpdate();
 }
 
-void FadingSound::Stop() { fadeState = FadeState::FadingOut; }
+void FadingSound::Stop() {
+    fadeState = FadeState::FadingOut;
+    WakeUpdate();
+}
 
 void FadingSound::Update() {
-    if (fadeState == FadeState::None) return;  // nothing under way (most frames)
+    if (fadeState == FadeState::None) {  // nothing under way (most frames) until Play or Stop
+        RestUpdate();
+        return;
+    }
     engine::AudioSource* src = audioSource.get();
     if (!src || !src->enabled()) return;
     // Scaled frame time: fades stand still while the game is paused.

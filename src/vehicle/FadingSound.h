@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::AudioSource> audioSource;
     // The volume the template gave the source: what a fade-in aims for.
     float audioVolume = 1;
-    FadeState fadeState = FadeState::None;
+    FadeState fadeState = FadeState::None;  // set by Play, Stop and the fade (Update rests while None)
     // Despite the name, the fade rate in volume units per second, both ways.
     float fadeDuration = 2.5f;
 

@@ -22,6 +22,17 @@ void Behaviour::StopAllRoutines() {
     if (auto* app = Application::Current()) app->routines().StopAll(this);
 }
 
+void Behaviour::Rest() {
+    idle_ |= kRestUpdate;
+    if (listed_)
+        if (auto* app = Application::Current()) app->behaviours().Rested(this, BehaviourRegistry::kUpdate);
+}
+
+void Behaviour::Wake() {
+    idle_ &= uint8_t(~kRestUpdate);
+    if (listed_)
+        if (auto* app = Application::Current()) app->behaviours().Woken(this, BehaviourRegistry::kUpdate);
+}
 
 void Behaviour::EngineStart() {
     if (auto* app = Application::Current()) app->behaviours().Add(this);

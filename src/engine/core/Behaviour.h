@@ -26,6 +26,19 @@ public:
 
     bool started() const { return started_; }
 
+protected:
+    // For a behaviour whose Update has nothing to do until something calls into it (a stopped
+    // effect, a finished fade): RestUpdate takes it out of the Update pass, WakeUpdate puts it
+    // back in its place of the execution order (still in the pass under way if its turn in it
+    // has not come yet, as if it had been called and found work). Whatever gives it work again
+    // must wake it; WakeUpdate costs a test when it is awake.
+    void RestUpdate() {
+        if (!(idle_ & kRestUpdate)) Rest();
+    }
+    void WakeUpdate() {
+        if (idle_ & kRestUpdate) Wake();
+    }
+
 private:
     // Every frame; every physics step, before the world steps; every frame, after all Updates,
     // routines and tweens (the registry calls them, skipping an object being destroyed). The
@@ -37,10 +50,15 @@ private:
     virtual void FixedUpdate() { MarkIdle(kIdleFixedUpdate); }
     virtual void LateUpdate() { MarkIdle(kIdleLateUpdate); }
 
-    // Inline: the phases ask it of every behaviour they run.
-    bool Dying() const { return gameObject().destroyPending(); }
+    // Inline: the phases ask it of every behaviour they run (from the behaviour's own flag, not
+    // its object's).
+    bool Dying() const { return objectDying(); }
 
     static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    // Resting in a phase (RestUpdate): out of its list until woken.
+    static constexpr uint8_t kRestUpdate = 8;
+    void Rest();
+    void Wake();
     void MarkIdle(uint8_t phase) {
         idle_ |= phase;
         ++idleMarks_;  // the registry leaves it out of the phase's list from its next merge on
@@ -53,6 +71,7 @@ private:
     void EngineStop() override;
 
     bool started_ = false;
+    bool listed_ = false;  // in the registry's list (not only waiting to join it)
     uint64_t sequence_ = 0;
 };
 

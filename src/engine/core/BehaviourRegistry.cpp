@@ -27,6 +27,7 @@ void BehaviourRegistry::Remove(Behaviour* b) {
     auto it = std::find(list_.begin(), list_.end(), b);
     if (it == list_.end()) return;
     *it = nullptr;
+    b->listed_ = false;
     // A pass under way must not reach it either.
     for (auto& list : phases_) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
     holes_ = true;
@@ -50,6 +51,7 @@ void BehaviourRegistry::Merge() {
                 return Before(x, y, x->sequence_, y->sequence_);
             });
             list_.insert(pos, b);
+            b->listed_ = true;
         }
         pending_.clear();
         phasesDirty_ = true;
@@ -64,32 +66,65 @@ bool BehaviourRegistry::MergeDue() const {
 void BehaviourRegistry::Run(Phase phase) {
     if (MergeDue()) Merge();
     ++iterating_;
-    // Nothing moves the list during the pass: behaviours that start wait in pending_ and those
-    // that stop leave a hole. Each behaviour listed has code for the phase as of the merge (its
-    // empty callback marks it idle only when it runs, so it is not met again in this pass).
-    Behaviour* const* list = phases_[phase].data();
-    const size_t n = phases_[phase].size();
+    // Nothing but a behaviour resting or waking moves the list during the pass (Rested and
+    // Woken keep cursor_ on the behaviour being called): behaviours that start wait in pending_
+    // and those that stop leave a hole. Each behaviour listed has code for the phase as of the
+    // merge (its empty callback marks it idle only when it runs, so it is not met again in this
+    // pass).
+    const int outerPhase = running_;
+    const ptrdiff_t outerCursor = cursor_;
+    running_ = phase;
+    std::vector<Behaviour*>& list = phases_[phase];
     switch (phase) {
         case kFixedUpdate:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && !b->Dying()) b->FixedUpdate();
+            for (cursor_ = 0; cursor_ < ptrdiff_t(list.size()); ++cursor_)
+                if (Behaviour* b = list[size_t(cursor_)]; b && !b->Dying()) b->FixedUpdate();
             break;
         case kUpdate:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && !b->Dying()) b->Update();
+            for (cursor_ = 0; cursor_ < ptrdiff_t(list.size()); ++cursor_)
+                if (Behaviour* b = list[size_t(cursor_)]; b && !b->Dying()) b->Update();
             break;
         case kLateUpdate:
-            for (size_t i = 0; i < n; ++i)
-                if (Behaviour* b = list[i]; b && !b->Dying()) b->LateUpdate();
+            for (cursor_ = 0; cursor_ < ptrdiff_t(list.size()); ++cursor_)
+                if (Behaviour* b = list[size_t(cursor_)]; b && !b->Dying()) b->LateUpdate();
             break;
         default: break;
     }
+    running_ = outerPhase;
+    cursor_ = outerCursor;
     --iterating_;
     if (MergeDue()) Merge();
 }
 
-void BehaviourRegistry::RebuildPhases() {
+void BehaviourRegistry::Rested(Behaviour* b, Phase phase) {
+    auto& list = phases_[phase];
+    auto it = std::find(list.begin(), list.end(), b);
+    if (it == list.end()) return;
+    const ptrdiff_t at = it - list.begin();
+    list.erase(it);
+    if (running_ == phase && at <= cursor_) --cursor_;  // the one being called (or one before it) left
+}
+
+void BehaviourRegistry::Woken(Behaviour* b, Phase phase) {
     static constexpr uint8_t kIdleBit[kPhases] = {Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
+                                                 Behaviour::kIdleLateUpdate};
+    if (b->idle_ & kIdleBit[phase]) return;  // no code for the phase: it stays out
+    auto& list = phases_[phase];
+    if (std::find(list.begin(), list.end(), b) != list.end()) return;  // it never left
+    // The list is in execution order: the place is after every behaviour that runs before it.
+    // Holes (behaviours that stopped during a pass) are passed over by a walk while there are any.
+    auto before = [b](const Behaviour* x) { return !Before(b, x, b->sequence_, x->sequence_); };
+    const ptrdiff_t at =
+        holes_ ? std::find_if(list.begin(), list.end(), [&](const Behaviour* x) { return x && !before(x); }) -
+                     list.begin()
+               : std::partition_point(list.begin(), list.end(), before) - list.begin();
+    list.insert(list.begin() + at, b);
+    if (running_ == phase && at <= cursor_) ++cursor_;  // its turn in this pass is over
+}
+
+void BehaviourRegistry::RebuildPhases() {
+    static constexpr uint8_t kIdleBit[kPhases] = {Behaviour::kIdleFixedUpdate,
+                                                 Behaviour::kIdleUpdate | Behaviour::kRestUpdate,
                                                  Behaviour::kIdleLateUpdate};
     for (int p = 0; p < kPhases; ++p) {
         phases_[p].clear();

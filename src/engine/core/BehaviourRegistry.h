@@ -1,7 +1,8 @@
 // The running behaviours in execution order. Phases iterate it; behaviours that stop during a
 // pass are skipped, those that start during a pass join after it. Each phase walks only the
 // behaviours that have code for it: one whose phase callback turned out to be the empty default
-// is left out of that phase's list from the next pass on.
+// is left out of that phase's list from the next pass on, and one resting in a phase (until
+// something wakes it) leaves the list at once and comes back at its place in the order.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +30,20 @@ public:
     // destroyed.
     void Run(Phase phase);
 
+    // A listed behaviour began or ended resting in the phase (Behaviour::RestUpdate, WakeUpdate):
+    // it leaves or rejoins the phase's list, in the pass under way too.
+    void Rested(Behaviour* b, Phase phase);
+    void Woken(Behaviour* b, Phase phase);
+
 private:
     void Merge();
     bool MergeDue() const;  // Merge would change something
     void RebuildPhases();
 
     std::vector<Behaviour*> list_;
-    std::vector<Behaviour*> phases_[kPhases];  // list_ less the behaviours idle in the phase
+    std::vector<Behaviour*> phases_[kPhases];  // list_ less the behaviours idle or resting in the phase
+    int running_ = kPhases;  // the phase whose pass is under way
+    ptrdiff_t cursor_ = 0;   // and the index in its list of the behaviour being called
     bool phasesDirty_ = false;
     uint64_t idleMarksSeen_ = 0;
     std::vector<Behaviour*> pending_;

@@ -32,6 +32,9 @@ public:
     void SetEnabled(bool on);
     // Enabled, on an object that is active in its hierarchy and part of a loaded scene.
     bool isActiveAndEnabled() const { return running_; }
+    // Its object is being destroyed (the object's destroyPending(), kept here as well so that
+    // the frame's passes over the behaviours need not visit every object).
+    bool objectDying() const { return objectDying_; }
 
     virtual std::string_view TypeName() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
@@ -68,6 +71,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool running_ = false;
+    bool objectDying_ = false;  // set by the object with its destroyPending_
 };
 
 template <class Derived, class Base = Component>

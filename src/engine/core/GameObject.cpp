@@ -127,6 +127,7 @@ Component* GameObject::GetComponentByName(std::string_view typeName) const {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->Attach(this);
+    raw->objectDying_ = destroyPending_;
     components_.push_back(std::move(c));
     if (live_) raw->UpdateRunning();
     return raw;
@@ -180,11 +181,13 @@ void GameObject::RefreshRunning() {
 
 void GameObject::MarkDestroyPending() {
     destroyPending_ = true;
+    for (auto& c : components_) c->objectDying_ = true;
     for (auto& ch : children_) ch->MarkDestroyPending();
 }
 
 void GameObject::RunDestroyCallbacks() {
     destroyPending_ = true;
+    for (auto& c : components_) c->objectDying_ = true;
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyCallbacks();
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->RunDestroy();
     live_ = false;

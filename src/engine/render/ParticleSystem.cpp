@@ -66,6 +66,7 @@ void ParticleSystem::Play() {
     playTime_ = 0;
     lastEmitter_ = EmitterPosition();
     state_ = State::Playing;
+    WakeUpdate();
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -93,6 +94,7 @@ void ParticleSystem::Forget() {
 void ParticleSystem::Emit(int count) {
     Vec2 at = EmitterPosition();
     for (int i = 0; i < count; ++i) Spawn(at, at, 0, 0);
+    if (alive_ > 0) WakeUpdate();
 }
 
 Vec2 ParticleSystem::UnitDirection() {
@@ -271,7 +273,12 @@ void ParticleSystem::Settle() const {
 }
 
 void ParticleSystem::Update() {
-    if (state_ == State::Stopped && alive_ == 0) return;  // what Simulate would find first
+    // Stopped with nothing alive, Simulate would do nothing (it checks that first): the effect
+    // rests until Play or Emit, the only ways out of that.
+    if (state_ == State::Stopped && alive_ == 0) {
+        RestUpdate();
+        return;
+    }
     Simulate(Time::deltaTime());
 }
 

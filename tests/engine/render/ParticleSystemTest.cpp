@@ -58,6 +58,27 @@ TEST_F(ParticleFixture, StopEndsEmissionAndStoppedFollowsTheLastParticle) {
     EXPECT_TRUE(p.isStopped()) << "stopping with clear ends at once";
 }
 
+// A stopped effect with nothing alive is left out of the frames until Play or Emit.
+TEST_F(ParticleFixture, AStoppedEffectComesBackOnPlayAndEmit) {
+    ParticleSystem& p = Make();
+    app.Step(kFrame);
+    p.Stop(true);
+    app.StepFrames(3, kFrame);
+    p.Play();
+    app.StepFrames(10, kFrame);
+    EXPECT_NEAR(p.particleCount(), 10, 1) << "emits again";
+    p.Stop(true);
+    app.StepFrames(3, kFrame);
+    p.Emit(5);
+    EXPECT_EQ(p.particleCount(), 5);
+    app.StepFrames(10, kFrame);  // a third of a second: they age
+    ASSERT_EQ(p.particleCount(), 5);
+    EXPECT_NEAR(p.particles().front().age, 10 * kFrame, 1e-4);
+    app.StepFrames(10, kFrame);  // past their half second of life
+    EXPECT_EQ(p.particleCount(), 0);
+    EXPECT_TRUE(p.isStopped());
+}
+
 TEST_F(ParticleFixture, EmitsAtItsRateUpToItsLimit) {
     ParticleSystem& p = Make();
     p.startLifetime = 100;
