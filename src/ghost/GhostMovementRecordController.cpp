@@ -30,6 +30,12 @@ void GhostMovementRecordController::Record() {
     SavePositionRotation();
     running = true;
     paused = false;
+    SetEnabled(true);
+}
+
+void GhostMovementRecordController::Start() {
+    // Not recording, Update and FixedUpdate have nothing to do: out of the frame until Record().
+    if (!running) SetEnabled(false);
 }
 
 void GhostMovementRecordController::SavePositionRotation() {
@@ -111,6 +117,7 @@ bool GhostMovementRecordController::Stop(bool reachedFinish) {
     if (!running) return true;
     SavePositionRotation();
     running = false;
+    SetEnabled(false);
     GameState* gc = GameState::Current();
     if (!gc) return true;
     const int i = gc->currentLevel - 1;

@@ -319,3 +319,26 @@ TEST_F(GhostRun, ASingleSampleGhostJumpsThereAndDisappears) {
     EXPECT_FALSE(ghostCar()->activeSelf());
     EXPECT_TRUE(recorder()->running) << "the run itself goes on";
 }
+
+// A recorder runs (is enabled) only between Record() and Stop(): a race records nothing and
+// its cars' recorders take no part in the frame, yet one told to record later samples as usual.
+TEST_F(GhostRun, ARecorderIsEnabledOnlyWhileItRecords) {
+    gc().gameMode = gameModes::Race;
+    gc().InitiateGame(1);
+    ASSERT_TRUE(game->StepUntil([&] { return gc().gameRunning; }, 8));
+    GhostMovementRecordController& rec = *recorder();
+    EXPECT_FALSE(rec.running);
+    EXPECT_FALSE(rec.enabled());
+
+    rec.Record();
+    EXPECT_TRUE(rec.enabled());
+    Accelerate();
+    game->StepSeconds(2);
+    const size_t samples = rec.list->size();
+    EXPECT_GT(samples, 2u) << "the steps after Record() sample the moving car";
+
+    rec.Stop();
+    EXPECT_FALSE(rec.enabled());
+    game->StepSeconds(1);
+    EXPECT_EQ(rec.list->size(), samples + 1) << "Stop() adds the last sample, nothing comes after";
+}
