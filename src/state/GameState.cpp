@@ -1,16 +1,10 @@
 #include "state/GameState.h"
 
-namespace {
-thread_local GameState* current = nullptr;
-}
-
 GameState::~GameState() {
-    if (current == this) current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-GameState* GameState::Current() { return current; }
-
-void GameState::SetCurrent(GameState* state) { current = state; }
+void GameState::SetCurrent(GameState* state) { current_ = state; }
 
 int GameState::getLevelScore() {
     if (playerPlace > 3 || playerPlace <= 0 || death) return 0;

@@ -26,7 +26,7 @@ public:
     virtual ~GameState();
 
     // The game of this thread, or null when none runs.
-    static GameState* Current();
+    static GameState* Current() { return current_; }
 
     bool isLoaded = false;  // every car of the level being started stands
     // The content file of the level or a car that could not be built for the run being
@@ -100,4 +100,8 @@ protected:
     bool abandoned = false;
     bool levelPass = false;
     bool gameOver = false;
+
+private:
+    // Read in place by Current(): the car behaviours ask for it on every frame and step.
+    static inline constinit thread_local GameState* current_ = nullptr;
 };
