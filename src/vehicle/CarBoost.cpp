@@ -77,6 +77,37 @@ void CarBoost::PlayEffects(bool on) {
             }
 }
 
+// The flames, the sound and the event of the nitro's switching on and off: a few times a race.
+[[gnu::cold, gnu::noinline]] void CarBoost::Ignite(CarController& cc) {
+    isParticlePlaying = true;
+    PlayEffects(true);
+    EmitNitro(cc.botNr, true);
+    if (engine::AudioSource* src = audioSource.get()) {
+        // Restart the fade-in from silence; a fade-out still running never stops the sound.
+        engine::Tween::Cancel(&gameObject());
+        src->volume = 0;
+        engine::Ref<engine::AudioSource> ref(src);
+        engine::Tween::Value(&gameObject(), src->volume, volumeAudio, 0.1f, [ref](float v) {
+            if (ref) ref->volume = v;
+        });
+        src->Play();
+    }
+}
+
+[[gnu::cold, gnu::noinline]] void CarBoost::PutOut(CarController& cc) {
+    isParticlePlaying = false;
+    PlayEffects(false);
+    EmitNitro(cc.botNr, false);
+    if (engine::AudioSource* src = audioSource.get()) {
+        engine::Ref<engine::AudioSource> ref(src);
+        engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {
+            if (ref) ref->volume = v;
+        }).OnComplete([ref] {
+            if (ref) ref->Stop();
+        });
+    }
+}
+
 void CarBoost::Update() {
     CarController* cc = carController.get();
     if (!cc) return;
@@ -91,39 +122,13 @@ void CarBoost::Update() {
     };
     const float dt = engine::Time::unscaledDeltaTime();
 
-    if (running && boostEnable && boost > 2 && forward()) {
+    if (boostEnable && boost > 2 && forward()) {
         cc->boost = true;
-        if (!isParticlePlaying) {
-            isParticlePlaying = true;
-            PlayEffects(true);
-            EmitNitro(cc->botNr, true);
-            if (engine::AudioSource* src = audioSource.get()) {
-                // Restart the fade-in from silence; a fade-out still running never stops the sound.
-                engine::Tween::Cancel(&gameObject());
-                src->volume = 0;
-                engine::Ref<engine::AudioSource> ref(src);
-                engine::Tween::Value(&gameObject(), src->volume, volumeAudio, 0.1f, [ref](float v) {
-                    if (ref) ref->volume = v;
-                });
-                src->Play();
-            }
-        }
+        if (!isParticlePlaying) Ignite(*cc);
         boost = boost - 60 * dt;
     } else {
         cc->boost = false;
-        if (isParticlePlaying) {
-            isParticlePlaying = false;
-            PlayEffects(false);
-            EmitNitro(cc->botNr, false);
-            if (engine::AudioSource* src = audioSource.get()) {
-                engine::Ref<engine::AudioSource> ref(src);
-                engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {
-                    if (ref) ref->volume = v;
-                }).OnComplete([ref] {
-                    if (ref) ref->Stop();
-                });
-            }
-        }
+        if (isParticlePlaying) PutOut(*cc);
         boost = boost + 5 * dt;
     }
 

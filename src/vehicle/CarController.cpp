@@ -173,8 +173,20 @@ float CarController::CatchUpFactor(float x, float playerX) const {
     return 0;
 }
 
+// The rare turns of a step, out of the way of the common one.
+[[gnu::cold, gnu::noinline]] void CarController::StopMotor() {
+    motor.motorSpeed = 0;
+    WriteMotor();
+}
+
+[[gnu::cold, gnu::noinline]] void CarController::StartBotBoost() {
+    boost = true;
+    boostTimeBot = 0;
+}
+
 void CarController::FixedUpdate() {
-    if (!setUp_) return;
+    if (!setUp_) [[unlikely]]
+        return;
     GameState* gc = GameState::Current();
     const float dt = engine::Time::fixedDeltaTime();
     const float x = transform().position().x;
@@ -190,22 +202,18 @@ void CarController::FixedUpdate() {
         else if (x > Pp + 60 && !aheadPlayer) aheadPlayer = true;
         else if (Pp - 30 < x && x < Pp + 30 && (behindPlayer || aheadPlayer)) behindPlayer = aheadPlayer = false;
 
-        if (x < Pp - 15 && !boost && engine::Random::Current().Range(0, 1000) <= 4) {
-            boost = true;
-            boostTimeBot = 0;
-        }
+        // The draw is shared with the rest of the game: it is made on exactly these steps.
+        if (x < Pp - 15 && !boost && engine::Random::Current().Range(0, 1000) <= 4) StartBotBoost();
     }
-    const float f = CatchUpFactor(x, Pp);
 
-    if (!gc) return;
-    if (finished || gc->isGameEnded()) {
-        motor.motorSpeed = 0;
-        WriteMotor();
+    if (!gc) [[unlikely]]
         return;
-    }
+    if (finished || gc->isGameEnded()) [[unlikely]]
+        return StopMotor();
     if (!gc->isGameRunning()) return;
     engine::Rigidbody2D* body = car_body.get();
-    if (!body) return;
+    if (!body) [[unlikely]]
+        return;
 
     if (rotation != 0) body->AddTorque(float(rotation));
 
@@ -213,8 +221,8 @@ void CarController::FixedUpdate() {
     if (slopeAngle >= 180) slopeAngle -= 360;
 
     const float F = engineSpeedForward;
-    if (aheadPlayer) engineSpeed = F * (1 - f);
-    else if (behindPlayer) engineSpeed = F * (1 + f);
+    if (aheadPlayer) engineSpeed = F * (1 - CatchUpFactor(x, Pp));
+    else if (behindPlayer) engineSpeed = F * (1 + CatchUpFactor(x, Pp));
     else engineSpeed = F;
     if (-90 < slopeAngle && slopeAngle < 0) engineSpeed += 8 * slopeAngle;
 

@@ -27,24 +27,9 @@ public:
     // The drive command of the true brake: it only brings the wheel motor to rest.
     static constexpr int kBrake = 999;
 
-    // Template parts (child objects of the car).
-    engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel
-    engine::Ref<engine::Rigidbody2D> wB_Body;      // back wheel
-    engine::Ref<engine::GameObject> centerOfMass;  // its local (x, y) becomes the body's centre of mass
-
-    // Motor speeds in degrees per second of wheel rotation; negative drives towards the finish.
-    float engineSpeedForward = -2500;  // before tuning the model's base speed, after it the forward target
-    float engineSpeedBackward = 2000;  // reverse limit, set by tuning
-    float accelerationRate = 2000;     // motor speed change per second when driving, set by tuning
-    float decelerationRate = -1500;    // signed coasting rate, set by tuning to 500 - accelerationRate
-
-    // Set by the level flow on the template before the car is created: the car's model, its
-    // role in the run and its slot on the race display's position bar. Bots are 0 to 4 in the
-    // order their templates finish loading, the player 5; outside a race a ghost with a
-    // controller may get a higher number, which the position bar ignores.
-    int carNr = 1;
-    carTypes carType = carTypes::Player;
-    int botNr = 0;
+    // The fields are laid out by use: first what the physics steps and the per-frame checks of
+    // this and the other car behaviours read and write (a few cache lines, right after the
+    // base), then the tuning and set-up values that are read once.
 
     int direction = 0;   // 1 forward, -1 reverse, 0 none, kBrake brake (written by the car input)
     float throttle = 1;  // how far the pedal of that direction is pressed, 0..1 (an analog trigger)
@@ -54,28 +39,59 @@ public:
     bool playerIsGrounded = false;     // the body itself touches a ground object
     bool playerisInAir = false;        // neither wheel ray finds ground
     bool playerisAlmostInAir = false;  // exactly one wheel ray finds ground; kept while neither does
+    bool finished = false;             // the car's race is over
+    bool keepSpeed = true;             // the throttle may act this step
+    bool behindPlayer = false;
+    bool aheadPlayer = false;
 
-    engine::Ref<engine::Rigidbody2D> car_body;
-    std::vector<engine::Ref<engine::WheelJoint2D>> w_Joints;  // only the first gets the motor
-    engine::JointMotor2D motor{0, 0};                          // working copy of the first joint's motor
-    bool finished = false;                                      // the car's race is over
-    float rotationOnZ = 0;        // body angle brought into (-180, 180], degrees
-    float drag = 1;               // divides the roll-back speed allowed while coasting on a slope
+private:
+    bool setUp_ = false;
+
+public:
+    // Set by the level flow on the template before the car is created: the car's model, its
+    // role in the run and its slot on the race display's position bar. Bots are 0 to 4 in the
+    // order their templates finish loading, the player 5; outside a race a ghost with a
+    // controller may get a higher number, which the position bar ignores.
+    carTypes carType = carTypes::Player;
+    int botNr = 0;
+
+    engine::JointMotor2D motor{0, 0};  // working copy of the first joint's motor
+
+    // Motor speeds in degrees per second of wheel rotation; negative drives towards the finish.
+    float engineSpeedForward = -2500;  // before tuning the model's base speed, after it the forward target
+    float engineSpeedBackward = 2000;  // reverse limit, set by tuning
+    float accelerationRate = 2000;     // motor speed change per second when driving, set by tuning
+    float decelerationRate = -1500;    // signed coasting rate, set by tuning to 500 - accelerationRate
     float engineSpeed = 0;        // this step's forward target (negative)
     float engineSpeedGlobal = 0;  // forward speed cap (negative)
     float slopeAngle = 0;         // this step's body angle in [-180, 180), degrees
-    bool keepSpeed = true;        // the throttle may act this step
-    engine::Vec3 wF_Pos{};        // wheel mount points: local positions at set-up
-    engine::Vec3 wB_Pos{};
+    float drag = 1;               // divides the roll-back speed allowed while coasting on a slope
+    float boostTimeBot = 0;       // seconds the bot's current boost has lasted
+    float boostPower = 0.5f;      // relative speed-cap gain of the player's nitro, tuned
+    float startRoad = 0;          // world x of "StartPosition"
+    float lengthRoad = 0;         // world x of "FinishLine" minus startRoad
+    float rotationOnZ = 0;        // body angle brought into (-180, 180], degrees
+    float stuckTime = 0;          // unscaled time from which the roof recovery may act
     std::uint32_t groundLayer = 0;  // masks
     std::uint32_t carLayer = 0;
-    float startRoad = 0;   // world x of "StartPosition"
-    float lengthRoad = 0;  // world x of "FinishLine" minus startRoad
-    bool behindPlayer = false;
-    bool aheadPlayer = false;
-    float boostTimeBot = 0;   // seconds the bot's current boost has lasted
-    float boostPower = 0.5f;  // relative speed-cap gain of the player's nitro, tuned
-    float stuckTime = 0;      // unscaled time from which the roof recovery may act
+
+    engine::Ref<engine::Rigidbody2D> car_body;
+
+    // Template parts (child objects of the car).
+    engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel
+    engine::Ref<engine::Rigidbody2D> wB_Body;      // back wheel
+
+private:
+    // The physics world of the application the car started in, for its gravity on every step:
+    // an application keeps its modules for its whole life. Null when it had none then.
+    engine::PhysicsWorld* world_ = nullptr;
+
+public:
+    std::vector<engine::Ref<engine::WheelJoint2D>> w_Joints;  // only the first gets the motor
+    engine::Vec3 wF_Pos{};        // wheel mount points: local positions at set-up
+    engine::Vec3 wB_Pos{};
+    engine::Ref<engine::GameObject> centerOfMass;  // its local (x, y) becomes the body's centre of mass
+    int carNr = 1;
 
     // The controller on the object or its nearest ancestor that has one, as
     // GetComponentInParent<CarController>() finds it, but from the list of controllers: no
@@ -102,8 +118,6 @@ private:
     float CatchUpFactor(float x, float playerX) const;
     float NextMotorSpeed(float m, float dt);
     void ReportProgress(float x, GameState& gc);
-    bool setUp_ = false;
-    // The physics world of the application the car started in, for its gravity on every step:
-    // an application keeps its modules for its whole life. Null when it had none then.
-    engine::PhysicsWorld* world_ = nullptr;
+    void StopMotor();
+    void StartBotBoost();
 };

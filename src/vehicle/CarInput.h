@@ -32,6 +32,9 @@ public:
     static constexpr std::string_view kNitro = "nitroButton";
     static constexpr std::string_view kBrakeKey = "brakeKey";
 
+    // Read first on every frame (all a bot reads while the race runs), together after the base.
+    engine::Ref<CarController> carController;
+    engine::Ref<CarBoost> carBoost;
     engine::Ref<FadingSound> engineSound;  // faded in while the throttle is held
     engine::Ref<FadingSound> idleSound;    // faded in while it is released
     bool accOn = false;                    // the engine sound is the active one
@@ -43,8 +46,6 @@ public:
                                            // (0: at once); a short tap then only corrects the pitch
     int carNr = 0;                         // the player's car model, taken at set-up
     float airTiltHeld = 0;                 // seconds the current tilt has been held in the air
-    engine::Ref<CarController> carController;
-    engine::Ref<CarBoost> carBoost;
     bool accBtn = false;
     bool brkBtn = false;
     bool leftBtn = false;
