@@ -16,7 +16,7 @@ namespace {
 
 // b - a brought into (-180, 180].
 float SignedDifference(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
+    float d = engine::Fmod360(b - a);
     if (d > 180) d -= 360;
     else if (d <= -180) d += 360;
     return d;
