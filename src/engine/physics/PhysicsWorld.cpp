@@ -60,6 +60,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Components may outlive the world (an application torn down oddly): leave them inert.
     for (Collider2D* c : colliders_) c->LeaveWorld();
     for (Rigidbody2D* rb : bodies_) rb->LeaveWorld();
+    pushed_.clear();
     for (WheelJoint2D* j : joints_) j->LeaveWorld();
     if (tCache.world == this) tCache = {};
 }
@@ -192,8 +193,17 @@ void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
     bodies_.push_back(rb);
     orderDirty_ = true;
     watchDirty_ = true;
+    slotsDirty_ = true;
+    if (rb->HasPushes()) rb->List();  // pushed before it had a world
 }
-void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) { EraseOne(bodies_, rb); }
+void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
+    EraseOne(bodies_, rb);
+    slotsDirty_ = true;
+    if (rb->live_.listed) {
+        EraseOne(pushed_, rb);
+        rb->live_.listed = false;
+    }
+}
 void PhysicsWorld::RegisterCollider(Collider2D* c) {
     colliders_.push_back(c);
     watchDirty_ = true;
@@ -264,8 +274,14 @@ void PhysicsWorld::PrepareStep(long frame) {
         std::stable_sort(bodies_.begin(), bodies_.end(),
                          [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->live_.depth < b->live_.depth; });
         orderDirty_ = false;
+        slotsDirty_ = true;
     }
-    Rigidbody2D::BeginSteps(bodies_, frame, !still, driven_);
+    if (slotsDirty_) {
+        poseSlots_.clear();
+        for (Rigidbody2D* rb : bodies_) poseSlots_.push_back({rb->live_.body, &rb->transform(), &rb->live_.watch});
+        slotsDirty_ = false;
+    }
+    Rigidbody2D::BeginSteps(*this, frame, !still);
     if (!still)
         for (size_t i = 0; i < colliders_.size(); ++i)
             if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
@@ -278,7 +294,7 @@ void PhysicsWorld::WritePoses() {
     // chain of objects is remembered once its pose is written: what follows writes only bodies
     // further down.
     const bool seen = Transform::WatchedChanges() == watchedChangesSeen_;
-    const bool unwritten = !Rigidbody2D::EndSteps(bodies_);  // a body under a parent was not written
+    const bool unwritten = !Rigidbody2D::EndSteps(*this);  // a body under a parent was not written
     // The watched changes this pass counted are its own writes, each in a chain that its body's
     // watch has just remembered (colliders without a body have no body above them). Only a body
     // left where it was under a written parent has to follow its object at the next step.

@@ -15,13 +15,13 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/RayIndex.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
 
 class Application;
 class Collider2D;
 class Component;
-class Rigidbody2D;
 class WheelJoint2D;
 
 class PhysicsWorld : public EngineModule {
@@ -123,7 +123,10 @@ private:
     ContactTracker tracker_;
     mutable RayIndex rays_;
     std::vector<Rigidbody2D*> bodies_;   // parents before children
-    std::vector<Rigidbody2D*> driven_;   // this step's bodies with forces or a turn, in that order
+    std::vector<Rigidbody2D::PoseSlot> poseSlots_;  // of bodies_, in its order, while !slotsDirty_
+    bool slotsDirty_ = true;
+    std::vector<Rigidbody2D*> pushed_;   // bodies with forces or a turn waiting or acting (Rigidbody2D::List)
+    std::vector<Rigidbody2D*> driven_;   // this step's bodies with forces or a turn
     std::vector<Collider2D*> colliders_;
     std::vector<WheelJoint2D*> joints_;
     std::array<uint32_t, 32> layerMasks_;  // layer -> layers it collides with

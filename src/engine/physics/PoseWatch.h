@@ -21,8 +21,8 @@ public:
     void Refresh();
     // The parents above the object when it was captured (-1 before the first capture): while
     // Changed() is false, its parents now.
-    int depth() const { return int(chain_.size()) - 1; }
-    void Clear() { chain_.clear(); }
+    int depth() const { return count_ - 1; }
+    void Clear() { count_ = 0; }
 
 private:
     struct Entry {
@@ -31,7 +31,15 @@ private:
         float rotation;  // local, degrees
         Vec2 scale;
     };
-    std::vector<Entry> chain_;
+    // A chain of an object and its parent is kept in the watch itself, so that the steps, which
+    // refresh every body's watch, find it beside the count; a longer one is kept in `long_`.
+    static constexpr int kShort = 2;
+    Entry* entries() { return count_ <= kShort ? short_ : long_.data(); }
+    const Entry* entries() const { return count_ <= kShort ? short_ : long_.data(); }
+
+    int count_ = 0;
+    Entry short_[kShort];
+    std::vector<Entry> long_;
 };
 
 }  // namespace engine

@@ -206,6 +206,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
     }
     live_.hasRotateTo = true;
     live_.rotateTo = degrees;
+    List();
 }
 
 // ---- forces ----
@@ -221,6 +222,14 @@ void Rigidbody2D::AddContinuous(Vec2 force, float torque) {
         live_.pendingTorque += torque;
         live_.pendingPushed = true;
     }
+    List();
+}
+
+void Rigidbody2D::List() {
+    // A body not yet in a world is listed when it joins one (RegisterBody).
+    if (live_.listed || !live_.world || !live_.body) return;
+    live_.listed = true;
+    live_.world->pushed_.push_back(this);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
@@ -346,6 +355,7 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::LeaveWorld() {
     live_.world = nullptr;
+    live_.listed = false;
     live_.body = nullptr;
     live_.colliders.clear();
 }
@@ -459,36 +469,48 @@ void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
     if (t != 0) b->ApplyTorque(t, true);
 }
 
-void Rigidbody2D::BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame, bool sync,
-                             std::vector<Rigidbody2D*>& driven) {
-    driven.clear();
-    for (Rigidbody2D* rb : bodies) {
-        if (sync && rb->live_.moved) rb->SyncFromTransform();
-        if (rb->BeginStep(frame)) driven.push_back(rb);
-    }
+void Rigidbody2D::BeginSteps(PhysicsWorld& world, long frame, bool sync) {
+    if (sync)
+        for (Rigidbody2D* rb : world.bodies_)
+            if (rb->live_.moved) rb->SyncFromTransform();
+    // A body off the list has nothing to carry into this frame's steps (its forces are all zero)
+    // and nothing to do in them: its turn of the frames waits for its next push.
+    world.driven_.clear();
+    for (Rigidbody2D* rb : world.pushed_)
+        if (rb->BeginStep(frame)) world.driven_.push_back(rb);
 }
 
-bool Rigidbody2D::EndSteps(const std::vector<Rigidbody2D*>& bodies) {
-    bool allWritten = true;
-    for (Rigidbody2D* rb : bodies) {
+bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
+    // The step's forces and turns are over. No game code ran since BeginSteps, so every body
+    // with a step force or a turn is on the list.
+    std::vector<Rigidbody2D*>& pushed = world.pushed_;
+    size_t kept = 0;
+    for (Rigidbody2D* rb : pushed) {
         Live& live = rb->live_;
         live.stepForce = {};
         live.stepTorque = 0;
         live.stepPushed = false;
-        b2Body* b = live.body;
-        Transform& t = rb->transform();
+        if (live.body && live.hasRotateTo) {
+            live.body->SetAngularVelocity(live.savedAngular);
+            live.hasRotateTo = false;
+        }
+        if (rb->HasPushes()) pushed[kept++] = rb;
+        else live.listed = false;
+    }
+    pushed.resize(kept);
+
+    bool allWritten = true;
+    for (const PoseSlot& s : world.poseSlots_) {
+        b2Body* b = s.body;
+        Transform& t = *s.transform;
         if (!b) {
             allWritten &= !t.parent();
             continue;
         }
-        if (live.hasRotateTo) {
-            b->SetAngularVelocity(live.savedAngular);
-            live.hasRotateTo = false;
-        }
         float a = b->GetAngle();
         if (std::fabs(a) > kAngleFold) {
             b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
-            live.world->BodyMoved(b);
+            world.BodyMoved(b);
             a = b->GetAngle();
         }
         if (b->GetType() == b2_staticBody) {
@@ -508,7 +530,7 @@ bool Rigidbody2D::EndSteps(const std::vector<Rigidbody2D*>& bodies) {
         }
         // The chain of objects is the one captured: one that changed since had the body follow
         // its object, which captured it anew.
-        live.watch.Refresh();
+        s.watch->Refresh();
     }
     return allWritten;
 }

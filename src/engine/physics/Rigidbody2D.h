@@ -125,21 +125,37 @@ private:
         bool hasRotateTo = false;
         float rotateTo = 0;        // degrees
         float savedAngular = 0;    // rad/s
+        bool listed = false;       // in its world's list of pushed bodies
+    };
+
+    // What the pose pass reads of a body, packed by PhysicsWorld in its bodies' order (renewed
+    // when bodies come, go or are reordered, the only times these change): the pass visits the
+    // component itself only through its watch.
+    struct PoseSlot {
+        b2Body* body;
+        Transform* transform;
+        PoseWatch* watch;
     };
 
     void ApplyMass();
     void AdoptColliders();
     void AddContinuous(Vec2 force, float torque);
+    // Something was pushed or turned: the world looks at the body in its steps until it is over.
+    void List();
+    bool HasPushes() const {
+        return live_.stepPushed || live_.pendingPushed || live_.framePushed || live_.hasRotateTo;
+    }
     bool WorldReady(const char* what) const;
-    // Called by PhysicsWorld around one physics step, for its bodies (parents first).
+    // Called by PhysicsWorld around one physics step, for its bodies (parents first) and those of
+    // them listed as pushed (the only ones with forces or a turn waiting or acting).
     // BeginSteps: with `sync` (the watches were asked), a body game code moved (its object or a
-    // parent) follows its object; `driven` lists the bodies BeforeSubstep has anything to do for
-    // in this step's substeps. EndSteps writes the poses to the objects and watches the objects'
+    // parent) follows its object; the world's driven bodies are then the pushed ones
+    // BeforeSubstep has anything to do for in this step's substeps. EndSteps ends the step's forces and turns (a body with
+    // nothing left leaves the list), writes the poses to the objects and watches the objects'
     // chains again; false when a body under a parent was left unwritten (a static one).
-    static void BeginSteps(const std::vector<Rigidbody2D*>& bodies, long frame, bool sync,
-                           std::vector<Rigidbody2D*>& driven);
+    static void BeginSteps(PhysicsWorld& world, long frame, bool sync);
     void BeforeSubstep(float h, int substepsLeft);
-    static bool EndSteps(const std::vector<Rigidbody2D*>& bodies);
+    static bool EndSteps(PhysicsWorld& world);
     void SyncFromTransform();
     bool BeginStep(long frame);
     void LeaveWorld();

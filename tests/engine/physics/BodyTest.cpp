@@ -116,6 +116,52 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A chain of objects longer than the watch keeps in itself (body, parent, grandparent) is
+// followed as a short one is: each time a grandparent moves after steps that moved nothing.
+TEST_F(BodyTest, BodyFollowsAGrandparentMovedAgainAndAgain) {
+    GameObject* grand = scene->CreateObject("Grand");
+    GameObject* holder = grand->CreateChild("Holder");
+    holder->transform.SetLocalPosition({0, 2, 0});
+    Rigidbody2D* rb = Box();
+    rb->gameObject().SetParent(holder, false);
+    rb->transform().SetLocalPosition({10, 0, 0});
+    for (int i = 1; i <= 3; ++i) {
+        Frames(3);
+        grand->transform.SetPosition({5.f * float(i), 0, 0});
+        Frames(1);
+        EXPECT_NEAR(rb->position().x, 10 + 5.f * float(i), 1e-4f) << "move " << i;
+        EXPECT_NEAR(rb->position().y, 2.f, 1e-4f) << "move " << i;
+    }
+}
+
+// The steps look only at bodies that have come into the world and have not left it, each with
+// what was pushed on it before: one that came after the first steps is written and pushed, one
+// destroyed with a push still waiting is forgotten with it.
+TEST_F(BodyTest, BodiesThatComeAndGoBetweenStepsAreWrittenAndPushed) {
+    Rigidbody2D* stays = Box("Stays");
+    Rigidbody2D* goes = Box("Goes");
+    goes->SetPosition({0, 5});
+    stays->SetVelocity({1, 0});
+    Frames(2);
+    goes->AddForce({100, 0});  // waits for the next frame's steps
+    Destroy(&goes->gameObject());
+    GameObject* late = scene->CreateObject("Late");
+    late->SetActive(false);
+    late->transform.SetPosition({0, -5, 0});
+    auto& lateBody = late->AddComponent<Rigidbody2D>();
+    lateBody.SetMass(2);
+    lateBody.AddForce({10, 0});  // before the body is in a world: acts in its first frame's steps
+    late->AddComponent<BoxCollider2D>();
+    late->SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(lateBody.velocity().x, 0.1f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(lateBody.velocity().x, 0.1f, 1e-4f);  // and no longer
+    EXPECT_NEAR(late->transform.position().x, lateBody.position().x, 1e-5f);
+    EXPECT_NEAR(stays->transform().position().x, stays->position().x, 1e-5f);
+    EXPECT_NEAR(stays->position().x, 4 * 0.02f, 1e-4f);
+}
+
 // Something else moving (a collider without a body) leaves a body game code did not move where
 // it is: not placed again, not woken.
 TEST_F(BodyTest, AnUnmovedBodyStaysPutWhenSomethingElseMoves) {
