@@ -72,7 +72,7 @@ RoutineId RoutineScheduler::StartEntry(Behaviour* owner, Routine routine, Routin
 void RoutineScheduler::Stop(RoutineId id) {
     Entry* e = FindEntry(id);
     if (!e || e->stopped) return;
-    e->stopped = true;
+    MarkStopped(*e);
     for (auto& c : entries_)
         if (c->parent == id) Stop(c->id);
     if (resumeDepth_ == 0) Sweep();
@@ -80,7 +80,7 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopAll(const Behaviour* owner) {
     for (auto& e : entries_)
-        if (e->owner == owner) e->stopped = true;
+        if (e->owner == owner) MarkStopped(*e);
     if (resumeDepth_ == 0) Sweep();
 }
 
@@ -116,7 +116,7 @@ void RoutineScheduler::Resume(Entry& e) {
     --resumeDepth_;
     current_ = previous;
     e.suspendedFrame = time_.frameCount;
-    if (e.handle.done()) e.stopped = true;
+    if (e.handle.done()) MarkStopped(e);
 }
 
 void RoutineScheduler::ResumeFrame() {
@@ -125,7 +125,7 @@ void RoutineScheduler::ResumeFrame() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *entries_[i];
         if (e.stopped) continue;
-        if (e.owner && !e.ownerRef) { e.stopped = true; continue; }
+        if (e.owner && !e.ownerRef) { MarkStopped(e); continue; }
         if (Ready(e, false)) Resume(e);
     }
     Sweep();
@@ -136,14 +136,16 @@ void RoutineScheduler::ResumeEndOfFrame() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *entries_[i];
         if (e.stopped) continue;
-        if (e.owner && !e.ownerRef) { e.stopped = true; continue; }
+        if (e.owner && !e.ownerRef) { MarkStopped(e); continue; }
         if (Ready(e, true)) Resume(e);
     }
     Sweep();
 }
 
 void RoutineScheduler::Sweep() {
-    if (resumeDepth_ > 0) return;
+    // With none stopped since the last sweep there is nothing to take out (most frames).
+    if (resumeDepth_ > 0 || !anyStopped_) return;
+    anyStopped_ = false;
     auto it = std::stable_partition(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped; });
     std::vector<std::unique_ptr<Entry>> dead;
     std::move(it, entries_.end(), std::back_inserter(dead));

@@ -45,6 +45,10 @@ private:
         long suspendedFrame = 0;  // a wait begun in a frame is checked from the next one on
         bool stopped = false;
     };
+    void MarkStopped(Entry& e) {
+        e.stopped = true;
+        anyStopped_ = true;
+    }
     bool Ready(const Entry& e, bool endOfFrame) const;
     void Resume(Entry& e);
     void Sweep();
@@ -57,6 +61,7 @@ private:
     RoutineId nextId_ = 1;
     RoutineId current_ = 0;
     int resumeDepth_ = 0;
+    bool anyStopped_ = false;  // an entry was stopped since the last sweep took them out
 };
 
 }  // namespace engine
