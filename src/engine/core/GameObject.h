@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectLayer.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer;
     Transform transform;
 
     // Hierarchy.

@@ -42,7 +42,7 @@ void EraseOne(std::vector<T*>& v, T* item) {
 
 const int* LayerOf(const b2Fixture* f) {
     Collider2D* c = ColliderOf(const_cast<b2Fixture*>(f));
-    return c ? &c->gameObject().layer : nullptr;
+    return c ? c->gameObject().layer.data() : nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
+
+#include "engine/core/ObjectLayer.h"
 
 namespace engine {
 
@@ -89,8 +92,6 @@ float Reach(b2Vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
 
 uint32_t LayerBit(int layer) { return 1u << (layer >= 0 && layer < 32 ? layer : 0); }
 
-bool OnMask(const int* layer, uint32_t mask) { return layer && (mask & LayerBit(*layer)) != 0; }
-
 bool HasSolidShape(const b2Body* body) {
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (!f->IsSensor()) return true;
@@ -113,9 +114,27 @@ void RayIndex::ForEachRayShape(const b2Body* b, Fn&& fn) const {
     }
 }
 
-void RayIndex::Rebuild(const b2World& world) {
+int RayIndex::SourceOf(const int* layer, size_t from) {
+    for (size_t i = from; i < layerSources_.size(); ++i)
+        if (layerSources_[i] == layer) return int(i);
+    layerSources_.push_back(layer);
+    return int(layerSources_.size()) - 1;
+}
+
+[[gnu::cold]] void RayIndex::ReadLayers() {
+    const uint64_t changes = ObjectLayer::Changes();
+    sourceBits_.resize(layerSources_.size());
+    for (size_t i = 0; i < layerSources_.size(); ++i) sourceBits_[i] = LayerBit(*layerSources_[i]);
+    movingBits_ = 0;
+    for (size_t i = treeSources_; i < layerSources_.size(); ++i) movingBits_ |= sourceBits_[i];
+    layersRead_ = changes;
+}
+
+[[gnu::cold]] void RayIndex::Rebuild(const b2World& world) {
     items_.clear();
     nodes_.clear();
+    layerSources_.clear();
+    std::unordered_map<const int*, int> sources;
     std::unordered_set<const b2Body*> moved;
     for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         // A body that is not simulated has no proxies in Box2D's tree: no ray hits it.
@@ -126,8 +145,10 @@ void RayIndex::Rebuild(const b2World& world) {
             const b2Transform& xf = b->GetTransform();
             const b2ChainShape* chain =
                 f->GetType() == b2Shape::e_chain ? static_cast<const b2ChainShape*>(f->GetShape()) : nullptr;
+            const auto [known, added] = sources.try_emplace(layer, int(layerSources_.size()));
+            if (added) layerSources_.push_back(layer);
             for (int i = 0; i < children; ++i) {
-                Item item{{}, f, layer, i, 0, {0, 0}, {0, 0}, -1, 0, false};
+                Item item{{}, f, known->second, i, 0, {0, 0}, {0, 0}, -1, 0, false};
                 f->GetShape()->ComputeAABB(&item.box, xf, i);
                 if (chain) {
                     // The edge Box2D tests for this child: from vertex i to the next (the first after the last).
@@ -151,32 +172,33 @@ void RayIndex::Rebuild(const b2World& world) {
         });
     }
     moved_ = std::move(moved);  // bodies gone since are forgotten
+    treeSources_ = layerSources_.size();
     BuildColumns();
     GatherMoving(world);
     dirty_ = false;
     ++builds_;
 }
 
-void RayIndex::BuildTree() {
+[[gnu::cold]] void RayIndex::BuildTree() {
     nodes_.reserve(2 * items_.size() / kLeafItems + 2);
     Build(0, int(items_.size()));
     BuildColumns();  // the build has put the items in the tree's order
 }
 
-void RayIndex::GatherMoving(const b2World& world) {
+[[gnu::cold]] void RayIndex::GatherMoving(const b2World& world) {
     moving_.clear();
-    movingLayers_.clear();
+    layerSources_.resize(treeSources_);
     movingChildren_ = 0;
-    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    // Past the most the list holds Box2D's tree answers: the rest is not gathered.
+    for (const b2Body* b = world.GetBodyList(); b && movingChildren_ <= kMaxMovingChildren; b = b->GetNext()) {
         if (!b->IsEnabled() || Settled(b)) continue;
         ForEachRayShape(b, [&](b2Fixture* f, const int* layer, int children) {
-            moving_.push_back({f, layer, children});
+            moving_.push_back({f, SourceOf(layer, treeSources_), children});
             movingChildren_ += size_t(children);
-            if (std::find(movingLayers_.begin(), movingLayers_.end(), layer) == movingLayers_.end())
-                movingLayers_.push_back(layer);
         });
     }
     movingDirty_ = false;
+    ReadLayers();
 }
 
 int RayIndex::Build(int begin, int end) {
@@ -218,6 +240,7 @@ int RayIndex::ColumnOf(float x) const {
 void RayIndex::BuildColumns() {
     columnStart_.clear();
     columnEntries_.clear();
+    edges_.clear();
     if (items_.empty()) return;
     float x0 = items_[0].box.lowerBound.x, x1 = items_[0].box.upperBound.x;
     for (const Item& item : items_) {
@@ -239,6 +262,9 @@ void RayIndex::BuildColumns() {
         }
         columns /= 2;
     }
+    edges_.reserve(items_.size());
+    for (const Item& item : items_)
+        edges_.push_back({item.a, item.b, item.reach, item.inverseShort, item.source, item.placed});
     // Counted, then filed in item order.
     columnStart_.assign(size_t(lastColumn_) + 2, 0);
     for (Item& item : items_) {
@@ -270,22 +296,17 @@ int RayIndex::StartNode(const b2AABB& bounds) const {
     return at;
 }
 
-bool RayIndex::MovingOnMask(uint32_t layerMask) const {
-    uint32_t layers = 0;
-    for (const int* layer : movingLayers_) layers |= LayerBit(*layer);
-    return (layers & layerMask) != 0;
-}
-
-bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
-    if (dirty_) Rebuild(world);
-    else if (movingDirty_) GatherMoving(world);
-    if (movingChildren_ > kMaxMovingChildren) return false;
-    hit = {};
-    const Ray ray(p1, p2);
+// One ray's state: the closest hit so far clips the shapes tested after it, as in Box2D's tree.
+struct RayIndex::Query {
+    b2Vec2 p1, p2;
+    uint32_t layerMask;
+    bool anyHit;
+    Hit& hit;
     b2RayCastInput input{p1, p2, 1};
     bool done = false;
-    // As Box2D's tree does: each shape is tested against the ray clipped at the closest hit so far.
-    auto test = [&](b2Fixture* f, int child) {
+
+    // Box2D's test of one shape, against the ray clipped at the closest hit so far.
+    [[gnu::noinline]] void Test(b2Fixture* f, int child) {
         b2RayCastOutput out;
         if (!f->RayCast(&out, input, child)) return;
         hit.fixture = f;
@@ -294,108 +315,138 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
         hit.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
         input.maxFraction = out.fraction;
         done = anyHit || out.fraction == 0;  // nothing comes closer than the start
-    };
+    }
+};
 
-    // The moving shapes, unless none is on the mask (as none is under a car's ray to the ground).
-    auto moving = [&] {
-        if (!MovingOnMask(layerMask)) return;
-        for (const Moving& m : moving_) {
-            if (!m.fixture->GetBody()->IsEnabled()) continue;
-            // The box first: Box2D has just moved it, while the layer lies with the object, elsewhere.
-            int onMask = -1;
-            for (int i = 0; i < m.children && !done; ++i) {
-                if (ray.Enter(m.fixture->GetAABB(i), input.maxFraction) < 0) continue;
-                if (onMask < 0) onMask = OnMask(m.layer, layerMask);
-                if (onMask) test(m.fixture, i);
-            }
-            if (done) return;
-        }
-    };
+bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
+    if (dirty_ || movingDirty_) Refresh(world);
+    if (movingChildren_ > kMaxMovingChildren) return false;
+    if (ObjectLayer::Changes() != layersRead_) ReadLayers();
+    hit = {};
+    Query q{p1, p2, layerMask, anyHit, hit};
+    // A short ray none of the moving shapes may stop (a car's look for the ground) tests only
+    // the columns it crosses; the rest is out of this path.
+    if (items_.empty() || (movingBits_ & layerMask)) {
+        CastAll(q);
+        return true;
+    }
+    const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
+    const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
+    if (c1 - c0 < kShortRayColumns) CastColumns(q, bounds, c0, c1);
+    else CastAll(q);
+    return true;
+}
 
-    // The shapes of the tree.
-    auto settled = [&] {
-        if (items_.empty()) return;
-        const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
-        const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
-        if (c1 - c0 < kShortRayColumns) {
-            const b2Vec2 d = p2 - p1;
-            const float dLength = std::abs(d.x) + std::abs(d.y);
-            const float rayReach = std::max(Reach(p1), Reach(p2));
-            // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
-            for (int c = c0; c <= c1 && !done; ++c)
-                for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !done; ++e) {
-                    const Entry& entry = columnEntries_[size_t(e)];
-                    if (c > c0 && entry.column < c) continue;
-                    if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
-                    const Item& item = items_[size_t(entry.item)];
-                    if (!OnMask(item.layer, layerMask)) continue;
-                    // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
-                    if (item.reach >= 0 && input.maxFraction == 1) {
-                        const Crossing crossing = CrossEdge(p1, d, dLength, item.a, item.b, item.inverseShort,
-                                                            rayReach + item.reach, item.placed);
-                        if (crossing == Crossing::Miss) continue;
-                        if (crossing == Crossing::Hit && anyHit) {
-                            hit.fixture = item.fixture;
-                            done = true;
-                            continue;
-                        }
-                        test(item.fixture, item.child);
-                    } else if (ray.Enter(entry.box, input.maxFraction) >= 0) {
-                        test(item.fixture, item.child);
-                    }
+[[gnu::cold]] void RayIndex::Refresh(const b2World& world) {
+    if (dirty_) Rebuild(world);
+    else GatherMoving(world);
+}
+
+inline void RayIndex::CastColumns(Query& q, const b2AABB& bounds, int c0, int c1) const {
+    const b2Vec2 p1 = q.p1, d = q.p2 - q.p1;
+    const float dLength = std::abs(d.x) + std::abs(d.y);
+    const float rayReach = std::max(Reach(p1), Reach(q.p2));
+    // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
+    for (int c = c0; c <= c1 && !q.done; ++c)
+        for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !q.done; ++e) {
+            const Entry& entry = columnEntries_[size_t(e)];
+            if (c > c0 && entry.column < c) continue;
+            if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
+            const Edge& edge = edges_[size_t(entry.item)];
+            if (!(sourceBits_[size_t(edge.source)] & q.layerMask)) continue;
+            // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
+            if (edge.reach >= 0 && q.input.maxFraction == 1) {
+                const Crossing crossing =
+                    CrossEdge(p1, d, dLength, edge.a, edge.b, edge.inverseShort, rayReach + edge.reach, edge.placed);
+                if (crossing == Crossing::Miss) continue;
+                if (crossing == Crossing::Hit && q.anyHit) {
+                    q.hit.fixture = items_[size_t(entry.item)].fixture;
+                    q.done = true;
+                    continue;
                 }
-            return;
-        }
-
-        if (nodes_.empty()) BuildTree();
-        int at = StartNode(bounds);
-        if (at < 0) return;
-        float enter = ray.Enter(nodes_[size_t(at)].box, 1);
-        if (enter < 0) return;
-        // The halving build keeps the depth under log2 of the item count: this holds any tree.
-        Visit later[64];
-        int waiting = 0;
-        while (!done) {
-            const Node& node = nodes_[size_t(at)];
-            if (enter <= input.maxFraction) {  // else a hit found since lies nearer than this box
-                if (node.count == 0) {
-                    // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
-                    const int a = at + 1, b = node.first;
-                    const float ta = ray.Enter(nodes_[size_t(a)].box, input.maxFraction);
-                    const float tb = ray.Enter(nodes_[size_t(b)].box, input.maxFraction);
-                    if (ta >= 0 && tb >= 0) {
-                        const bool aFirst = ta <= tb;
-                        later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
-                        at = aFirst ? a : b;
-                        enter = aFirst ? ta : tb;
-                        continue;
-                    }
-                    if (ta >= 0 || tb >= 0) {
-                        at = ta >= 0 ? a : b;
-                        enter = ta >= 0 ? ta : tb;
-                        continue;
-                    }
-                } else {
-                    for (int i = node.first; i < node.first + node.count && !done; ++i) {
-                        const Item& item = items_[size_t(i)];
-                        if (OnMask(item.layer, layerMask) && ray.Enter(item.box, input.maxFraction) >= 0)
-                            test(item.fixture, item.child);
-                    }
-                }
+                TestItem(q, entry.item);
+            } else if (Ray(p1, q.p2).Enter(entry.box, q.input.maxFraction) >= 0) {
+                TestItem(q, entry.item);
             }
-            if (waiting == 0) break;
-            --waiting;
-            at = later[waiting].node;
-            enter = later[waiting].enter;
         }
-    };
+}
 
+void RayIndex::TestItem(Query& q, int item) const {
+    const Item& it = items_[size_t(item)];
+    q.Test(it.fixture, it.child);
+}
+
+[[gnu::noinline]] void RayIndex::CastAll(Query& q) {
     // For the closest hit the moving shapes come first, and what they hit clips the tree's
     // tests; for any hit the tree does, and the moving shapes are read only if it has none.
-    if (!anyHit) moving();
-    if (!done) settled();
-    if (anyHit && !done) moving();
-    return true;
+    if (!q.anyHit) CastMoving(q);
+    if (!q.done) CastSettled(q);
+    if (q.anyHit && !q.done) CastMoving(q);
+}
+
+void RayIndex::CastMoving(Query& q) const {
+    if (!(movingBits_ & q.layerMask)) return;  // none is on the mask (as none is under a car's ray to the ground)
+    const Ray ray(q.p1, q.p2);
+    for (const Moving& m : moving_) {
+        if (!m.fixture->GetBody()->IsEnabled()) continue;
+        if (!(sourceBits_[size_t(m.source)] & q.layerMask)) continue;
+        for (int i = 0; i < m.children && !q.done; ++i)
+            if (ray.Enter(m.fixture->GetAABB(i), q.input.maxFraction) >= 0) q.Test(m.fixture, i);
+        if (q.done) return;
+    }
+}
+
+void RayIndex::CastSettled(Query& q) {
+    if (items_.empty()) return;
+    const b2AABB bounds{b2Min(q.p1, q.p2), b2Max(q.p1, q.p2)};
+    const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
+    if (c1 - c0 < kShortRayColumns) {
+        CastColumns(q, bounds, c0, c1);
+        return;
+    }
+
+    if (nodes_.empty()) BuildTree();
+    int at = StartNode(bounds);
+    if (at < 0) return;
+    const Ray ray(q.p1, q.p2);
+    float enter = ray.Enter(nodes_[size_t(at)].box, 1);
+    if (enter < 0) return;
+    // The halving build keeps the depth under log2 of the item count: this holds any tree.
+    Visit later[64];
+    int waiting = 0;
+    while (!q.done) {
+        const Node& node = nodes_[size_t(at)];
+        if (enter <= q.input.maxFraction) {  // else a hit found since lies nearer than this box
+            if (node.count == 0) {
+                // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
+                const int a = at + 1, b = node.first;
+                const float ta = ray.Enter(nodes_[size_t(a)].box, q.input.maxFraction);
+                const float tb = ray.Enter(nodes_[size_t(b)].box, q.input.maxFraction);
+                if (ta >= 0 && tb >= 0) {
+                    const bool aFirst = ta <= tb;
+                    later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
+                    at = aFirst ? a : b;
+                    enter = aFirst ? ta : tb;
+                    continue;
+                }
+                if (ta >= 0 || tb >= 0) {
+                    at = ta >= 0 ? a : b;
+                    enter = ta >= 0 ? ta : tb;
+                    continue;
+                }
+            } else {
+                for (int i = node.first; i < node.first + node.count && !q.done; ++i) {
+                    const Item& item = items_[size_t(i)];
+                    if ((sourceBits_[size_t(item.source)] & q.layerMask) && ray.Enter(item.box, q.input.maxFraction) >= 0)
+                        q.Test(item.fixture, item.child);
+                }
+            }
+        }
+        if (waiting == 0) break;
+        --waiting;
+        at = later[waiting].node;
+        enter = later[waiting].enter;
+    }
 }
 
 }  // namespace engine

@@ -34,8 +34,9 @@ public:
         b2Vec2 normal{0, 0};
         float fraction = 1;
     };
-    // Where a fixture's layer (0..31; others count as 0) is kept: read at each ray, so a layer
-    // changed later counts. Null for a fixture no ray may stop at.
+    // Where a fixture's layer (0..31; others count as 0) is kept, an ObjectLayer's value: read
+    // again before the first ray after any layer changed, so a layer changed later counts. Null
+    // for a fixture no ray may stop at.
     using LayerOf = const int* (*)(const b2Fixture* fixture);
 
     explicit RayIndex(LayerOf layerOf) : layerOf_(layerOf) {}
@@ -66,7 +67,7 @@ private:
     struct Item {
         b2AABB box;
         b2Fixture* fixture;
-        const int* layer;
+        int source;  // its layer: layerSources_[source]
         int child;
         int column;  // the first column the box reaches
         // A settled chain's edge: its ends in the world, the size of the coordinates Box2D's test
@@ -84,6 +85,15 @@ private:
         int item;
         int column;  // the item's first column
     };
+    // What a short ray tests of an item whose box it meets, packed apart from the item (which
+    // it reads only to hand the item to Box2D): its layer, and a chain edge's ends and sizes.
+    struct Edge {
+        b2Vec2 a, b;
+        float reach;
+        float inverseShort;
+        int source;
+        bool placed;
+    };
     struct Node {
         b2AABB box;
         int first;  // leaf: its first item; inner node: its second child (the first follows the node)
@@ -91,10 +101,21 @@ private:
     };
     struct Moving {
         b2Fixture* fixture;
-        const int* layer;
+        int source;
         int children;
     };
 
+    struct Query;
+    // The ray's answer from the columns it crosses (a few), from everything (any other ray), and
+    // from the moving shapes and the tree's apart.
+    void CastColumns(Query& q, const b2AABB& bounds, int c0, int c1) const;
+    void CastAll(Query& q);
+    void CastMoving(Query& q) const;
+    void CastSettled(Query& q);
+    void TestItem(Query& q, int item) const;
+
+    // The index or the list gathered again, as Invalidate or InvalidateMoving asked.
+    void Refresh(const b2World& world);
     void Rebuild(const b2World& world);
     // The list of moving shapes, from the bodies that are not settled in the tree; also how
     // Rebuild fills it.
@@ -116,9 +137,10 @@ private:
     // finds the same hit, in the same order, as the walk from the root. (A box that walk would
     // find the segment passing by also holds the boxes under it.)
     int StartNode(const b2AABB& bounds) const;
-    // Whether any moving shape is now on a layer of the mask. Layers are read afresh: a ray
-    // whose mask none of them is on skips the whole list.
-    bool MovingOnMask(uint32_t layerMask) const;
+    // The index of a layer in layerSources_ from `from` on, added there if it is not yet.
+    int SourceOf(const int* layer, size_t from);
+    // The layers' bits again, and the moving shapes' together.
+    void ReadLayers();
 
     LayerOf layerOf_;
     std::vector<Item> items_;
@@ -130,7 +152,16 @@ private:
     int lastColumn_ = 0;
     std::vector<int> columnStart_;
     std::vector<Entry> columnEntries_;
-    std::vector<const int*> movingLayers_;  // the moving shapes' layers, each once
+    std::vector<Edge> edges_;  // by item
+    // The layers of the shapes, each once: first those of the tree's shapes, then from
+    // treeSources_ on those of the list's. Their bits as last read, while no layer has changed
+    // since (ObjectLayer::Changes() == layersRead_), and the bits of the list's layers together:
+    // a ray whose mask none of them is on (a car's look for the ground) skips the whole list.
+    std::vector<const int*> layerSources_;
+    size_t treeSources_ = 0;
+    std::vector<uint32_t> sourceBits_;
+    uint32_t movingBits_ = 0;
+    uint64_t layersRead_ = 0;
     size_t movingChildren_ = 0;
     std::unordered_set<const b2Body*> moved_;  // static bodies game code has moved
     struct Visit {
