@@ -74,6 +74,7 @@ void CarController::Start() {
 
     w_Joints.clear();
     for (engine::WheelJoint2D* j : gameObject().GetComponents<engine::WheelJoint2D>()) w_Joints.emplace_back(j);
+    motorJoint_ = w_Joints.empty() ? engine::Ref<engine::WheelJoint2D>() : w_Joints.front();
     motor = {0, 0};
 
     world_ = engine::PhysicsWorld::Current();
@@ -149,8 +150,7 @@ void CarController::init() {
 // ---------------------------------------------------------------- drive step
 
 void CarController::WriteMotor() {
-    if (w_Joints.empty()) return;
-    engine::WheelJoint2D* j = w_Joints.front().get();
+    engine::WheelJoint2D* j = motorJoint_.get();
     if (!j) return;
     // The joint already running this very motor (the same bits) is left alone: setting it again
     // changes nothing, not even the bodies' sleep (Box2D wakes them only for a new value).

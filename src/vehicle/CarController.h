@@ -77,16 +77,19 @@ public:
 
     engine::Ref<engine::Rigidbody2D> car_body;
 
-    // Template parts (child objects of the car).
-    engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel
-    engine::Ref<engine::Rigidbody2D> wB_Body;      // back wheel
-
 private:
+    // The first of w_Joints (set with it at set-up), the one the motor is written to on every
+    // step: kept here, beside the rest of a step's reads, rather than read from the list.
+    engine::Ref<engine::WheelJoint2D> motorJoint_;
     // The physics world of the application the car started in, for its gravity on every step:
     // an application keeps its modules for its whole life. Null when it had none then.
     engine::PhysicsWorld* world_ = nullptr;
 
 public:
+    // Template parts (child objects of the car).
+    engine::Ref<engine::Rigidbody2D> wF_Body;      // front wheel
+    engine::Ref<engine::Rigidbody2D> wB_Body;      // back wheel
+
     std::vector<engine::Ref<engine::WheelJoint2D>> w_Joints;  // only the first gets the motor
     engine::Vec3 wF_Pos{};        // wheel mount points: local positions at set-up
     engine::Vec3 wB_Pos{};

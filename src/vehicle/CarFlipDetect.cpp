@@ -7,6 +7,8 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Vector.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "state/GameEvents.h"
 #include "state/GameState.h"
 #include "state/RaceDisplay.h"
@@ -31,9 +33,10 @@ void CarFlipDetect::Start() {
 
 void CarFlipDetect::Update() {
     CarController* cc = carController.get();
+    const engine::Rigidbody2D* body = cc ? cc->car_body.get() : nullptr;
     GameState* gc = GameState::Current();
-    if (!cc || !cc->car_body || !gc || !gc->isGameRunning()) return;
-    const float raw = cc->car_body->rotation();
+    if (!body || !gc || !gc->isGameRunning()) return;
+    const float raw = body->rotation();
 
     if (!cc->playerisInAir) {
         checkForFlips = false;

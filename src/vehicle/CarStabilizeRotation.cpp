@@ -12,11 +12,12 @@ void CarStabilizeRotation::Start() {
 }
 
 void CarStabilizeRotation::Update() {
+    // The flags first: a car on the ground (most frames) needs no look at its body.
     CarController* cc = carController.get();
-    engine::Rigidbody2D* body = cc ? cc->car_body.get() : nullptr;
+    if (!cc || !cc->playerisInAir || cc->playerIsGrounded) return;
+    engine::Rigidbody2D* body = cc->car_body.get();
     GameState* gc = GameState::Current();
     if (!body || !gc || !gc->isGameRunning()) return;
-    if (!cc->playerisInAir || cc->playerIsGrounded) return;
     const float raw = body->rotation();
     rotationOnZ = engine::WrapAngle180(raw);
     // Removes the step-length fraction of the tilt each frame (2 % at a 0.02 s step).
