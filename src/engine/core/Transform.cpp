@@ -15,7 +15,19 @@ void Transform::ParentChanged() {
 
 namespace detail {
 constinit thread_local uint64_t tWatchedChanges = 0;
+constinit thread_local WatchedChangeListener* tBeforeWatchedChange = nullptr;
 }  // namespace detail
+
+void Transform::BeforeNextWatchedChange(WatchedChangeListener* listener) {
+    if (detail::tBeforeWatchedChange && detail::tBeforeWatchedChange != listener && listener) TellListener();
+    detail::tBeforeWatchedChange = listener;
+}
+
+void Transform::TellListener() {
+    WatchedChangeListener* l = detail::tBeforeWatchedChange;
+    detail::tBeforeWatchedChange = nullptr;  // what it does changes nothing watched, or is told nobody
+    l->BeforeWatchedChange();
+}
 
 const Transform::Turn& Transform::Fresh(Turn& t, float degrees) {
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);

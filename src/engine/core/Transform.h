@@ -10,9 +10,20 @@ namespace engine {
 
 class GameObject;
 
+// Told once, before the next change of a watched transform on its thread (see
+// Transform::BeforeNextWatchedChange).
+class WatchedChangeListener {
+public:
+    virtual void BeforeWatchedChange() = 0;
+
+protected:
+    ~WatchedChangeListener() = default;
+};
+
 namespace detail {
 // Changes of watched transforms on this thread (Transform::WatchedChanges).
 extern constinit thread_local uint64_t tWatchedChanges;
+extern constinit thread_local WatchedChangeListener* tBeforeWatchedChange;
 }  // namespace detail
 
 class Transform {
@@ -68,11 +79,21 @@ public:
     // mark lasts as long as the transform.
     void MarkWatched() const { watched_ = true; }
     static uint64_t WatchedChanges() { return detail::tWatchedChanges; }
+    // The listener is told before the next watched change on this thread, while every transform
+    // still holds what it held when it was set here; then it is forgotten. One listener at a
+    // time: one set while another waits tells that one first. Null forgets the one waiting
+    // without telling it.
+    static void BeforeNextWatchedChange(WatchedChangeListener* listener);
+    static WatchedChangeListener* watchedChangeListener() { return detail::tBeforeWatchedChange; }
     // The object calls it whenever its parent changes (the transform keeps the parent's).
     void ParentChanged();
 
 private:
-    static void CountChange() { ++detail::tWatchedChanges; }
+    static void CountChange() {
+        if (detail::tBeforeWatchedChange) TellListener();
+        ++detail::tWatchedChanges;
+    }
+    [[gnu::noinline]] static void TellListener();
 
     // cos and sin of a rotation, kept with the bits of the rotation (degrees) they were computed
     // for: a rotation that differs in any bit, a -0 against a 0 among them, is computed afresh.

@@ -61,6 +61,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider2D* c : colliders_) c->LeaveWorld();
     for (Rigidbody2D* rb : bodies_) rb->LeaveWorld();
     pushed_.clear();
+    if (Transform::watchedChangeListener() == this) Transform::BeforeNextWatchedChange(nullptr);
     for (WheelJoint2D* j : joints_) j->LeaveWorld();
     if (tCache.world == this) tCache = {};
 }
@@ -190,6 +191,7 @@ bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint3
 // ---- registration ----
 
 void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
+    CatchUpWatches();
     bodies_.push_back(rb);
     orderDirty_ = true;
     watchDirty_ = true;
@@ -197,6 +199,7 @@ void PhysicsWorld::RegisterBody(Rigidbody2D* rb) {
     if (rb->HasPushes()) rb->List();  // pushed before it had a world
 }
 void PhysicsWorld::UnregisterBody(Rigidbody2D* rb) {
+    CatchUpWatches();  // while every slot's body is there
     EraseOne(bodies_, rb);
     slotsDirty_ = true;
     if (rb->live_.listed) {
@@ -257,6 +260,7 @@ void PhysicsWorld::PrepareStep(long frame) {
     // moved none of them and every body keeps its depth.
     const bool still = !watchDirty_ && Transform::WatchedChanges() == watchedChangesSeen_;
     if (!still) {
+        CatchUpWatches();
         // A body whose chain of objects is as its watch remembers it has the depth it had then
         // (the chain is the object and its parents); only a moved one is walked, and follows
         // its object.
@@ -277,6 +281,7 @@ void PhysicsWorld::PrepareStep(long frame) {
         slotsDirty_ = true;
     }
     if (slotsDirty_) {
+        CatchUpWatches();
         poseSlots_.clear();
         for (Rigidbody2D* rb : bodies_) poseSlots_.push_back({rb->live_.body, &rb->transform(), &rb->live_.watch});
         slotsDirty_ = false;
@@ -291,14 +296,27 @@ void PhysicsWorld::PrepareStep(long frame) {
 
 void PhysicsWorld::WritePoses() {
     // Parents first, so that a child's local pose is taken from its parent's new pose. A body's
-    // chain of objects is remembered once its pose is written: what follows writes only bodies
-    // further down.
+    // chain of objects is remembered as it is once its pose is written (when its watch catches
+    // up): what follows writes only bodies further down.
     const bool seen = Transform::WatchedChanges() == watchedChangesSeen_;
+    // The pass's own writes change watched transforms: it leaves the watches behind (the poses it
+    // writes are the ones they take when caught up), and tells no listener of its own.
+    if (Transform::watchedChangeListener() == this) Transform::BeforeNextWatchedChange(nullptr);
     const bool unwritten = !Rigidbody2D::EndSteps(*this);  // a body under a parent was not written
+    watchesBehind_ = true;
+    Transform::BeforeNextWatchedChange(this);
     // The watched changes this pass counted are its own writes, each in a chain that its body's
-    // watch has just remembered (colliders without a body have no body above them). Only a body
+    // watch remembers (once caught up) (colliders without a body have no body above them). Only a body
     // left where it was under a written parent has to follow its object at the next step.
     if (seen && !unwritten) watchedChangesSeen_ = Transform::WatchedChanges();
+}
+
+void PhysicsWorld::CatchUpWatches() {
+    if (!watchesBehind_) return;
+    watchesBehind_ = false;
+    if (Transform::watchedChangeListener() == this) Transform::BeforeNextWatchedChange(nullptr);
+    for (const Rigidbody2D::PoseSlot& s : poseSlots_)
+        if (s.written) s.watch->Refresh();
 }
 
 // ---- callbacks ----

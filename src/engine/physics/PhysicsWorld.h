@@ -11,6 +11,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics2D.h"
@@ -24,7 +25,7 @@ class Collider2D;
 class Component;
 class WheelJoint2D;
 
-class PhysicsWorld : public EngineModule {
+class PhysicsWorld : public EngineModule, private WatchedChangeListener {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -115,6 +116,13 @@ private:
     bool Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t layerMask, bool anyHit, RayIndex::Hit& found) const;
     void PrepareStep(long frame);
     void WritePoses();
+    // The watches of the bodies the last pose passes wrote take the poses written, as each pass
+    // would have had them take (the chains of objects are the ones captured: one that changed
+    // had its body follow its object, which captured it anew). Done before anything looks at a
+    // watch or a watched transform changes (BeforeWatchedChange), and before the bodies or their
+    // types change: until then the transforms hold what the last pass wrote.
+    void CatchUpWatches();
+    void BeforeWatchedChange() override { CatchUpWatches(); }
     void Dispatch();
     void DeliverSide(const ContactTracker::Event& e, bool sideA);
 
@@ -125,6 +133,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;   // parents before children
     std::vector<Rigidbody2D::PoseSlot> poseSlots_;  // of bodies_, in its order, while !slotsDirty_
     bool slotsDirty_ = true;
+    bool watchesBehind_ = false;  // CatchUpWatches has work
     std::vector<Rigidbody2D*> pushed_;   // bodies with forces or a turn waiting or acting (Rigidbody2D::List)
     std::vector<Rigidbody2D*> driven_;   // this step's bodies with forces or a turn
     std::vector<Collider2D*> colliders_;

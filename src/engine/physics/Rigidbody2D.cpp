@@ -41,6 +41,7 @@ bool Rigidbody2D::WorldReady(const char* what) const {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     if (!live_.body) return;
+    live_.world->CatchUpWatches();  // while the bodies the last pass wrote are the ones it wrote
     live_.body->SetType(BodyTypeToB2(type));
     live_.world->ShapesChanged();
     ApplyMass();
@@ -500,9 +501,10 @@ bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
     pushed.resize(kept);
 
     bool allWritten = true;
-    for (const PoseSlot& s : world.poseSlots_) {
+    for (PoseSlot& s : world.poseSlots_) {
         b2Body* b = s.body;
         Transform& t = *s.transform;
+        s.written = false;
         if (!b) {
             allWritten &= !t.parent();
             continue;
@@ -528,9 +530,7 @@ bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
             t.SetLocalPosition({p.x, p.y, z});
             t.SetLocalRotation(deg);
         }
-        // The chain of objects is the one captured: one that changed since had the body follow
-        // its object, which captured it anew.
-        s.watch->Refresh();
+        s.written = true;
     }
     return allWritten;
 }

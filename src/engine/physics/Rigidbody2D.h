@@ -129,12 +129,13 @@ private:
     };
 
     // What the pose pass reads of a body, packed by PhysicsWorld in its bodies' order (renewed
-    // when bodies come, go or are reordered, the only times these change): the pass visits the
-    // component itself only through its watch.
+    // when bodies come, go or are reordered, the only times these change), and whether the last
+    // pass wrote its pose: the pass does not visit the component itself.
     struct PoseSlot {
         b2Body* body;
         Transform* transform;
         PoseWatch* watch;
+        bool written = false;
     };
 
     void ApplyMass();
@@ -150,9 +151,11 @@ private:
     // them listed as pushed (the only ones with forces or a turn waiting or acting).
     // BeginSteps: with `sync` (the watches were asked), a body game code moved (its object or a
     // parent) follows its object; the world's driven bodies are then the pushed ones
-    // BeforeSubstep has anything to do for in this step's substeps. EndSteps ends the step's forces and turns (a body with
-    // nothing left leaves the list), writes the poses to the objects and watches the objects'
-    // chains again; false when a body under a parent was left unwritten (a static one).
+    // BeforeSubstep has anything to do for in this step's substeps. EndSteps ends the step's
+    // forces and turns (a body with nothing left leaves the list), writes the poses to the
+    // objects, marking the slots written (their watches take the poses later:
+    // PhysicsWorld::CatchUpWatches); false when a body under a parent was left unwritten (a
+    // static one).
     static void BeginSteps(PhysicsWorld& world, long frame, bool sync);
     void BeforeSubstep(float h, int substepsLeft);
     static bool EndSteps(PhysicsWorld& world);

@@ -128,4 +128,38 @@ TEST(Transform, KeepsItsObjectsParentThroughEveryMove) {
     }
 }
 
+// A listener hears of the next change of a watched transform once, before it is made (the pose
+// it reads then is the old one), and only of changes that change something watched.
+struct PoseReader : WatchedChangeListener {
+    const Transform* read = nullptr;
+    std::vector<float> seen;  // x of the read transform when told
+    void BeforeWatchedChange() override { seen.push_back(read->localPosition().x); }
+};
+
+TEST(Transform, ListenerHearsOnceBeforeTheNextWatchedChange) {
+    Scene scene("s");
+    GameObject* watched = scene.CreateObject("watched");
+    GameObject* other = scene.CreateObject("other");
+    watched->transform.MarkWatched();
+    PoseReader first, second;
+    first.read = second.read = &watched->transform;
+
+    Transform::BeforeNextWatchedChange(&first);
+    other->transform.SetLocalPosition({5, 0, 0});    // not watched
+    watched->transform.SetLocalPosition({0, 0, 0});  // watched, but the same pose
+    EXPECT_TRUE(first.seen.empty());
+    watched->transform.SetLocalPosition({1, 0, 0});
+    watched->transform.SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(first.seen, std::vector<float>{0.f});  // once, with the pose before the change
+    EXPECT_EQ(Transform::watchedChangeListener(), nullptr);
+
+    // Another listener set while one waits: the waiting one hears first. Null forgets quietly.
+    Transform::BeforeNextWatchedChange(&first);
+    Transform::BeforeNextWatchedChange(&second);
+    EXPECT_EQ(first.seen, (std::vector<float>{0.f, 2.f}));
+    Transform::BeforeNextWatchedChange(nullptr);
+    watched->transform.SetLocalRotation(30);
+    EXPECT_TRUE(second.seen.empty());
+}
+
 }  // namespace
