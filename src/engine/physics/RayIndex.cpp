@@ -264,7 +264,7 @@ void RayIndex::BuildColumns() {
     }
     edges_.reserve(items_.size());
     for (const Item& item : items_)
-        edges_.push_back({item.a, item.b, item.reach, item.inverseShort, item.source, item.placed});
+        edges_.push_back({item.fixture, item.a, item.b, item.reach, item.inverseShort, item.source, item.placed});
     // Counted, then filed in item order.
     columnStart_.assign(size_t(lastColumn_) + 2, 0);
     for (Item& item : items_) {
@@ -302,21 +302,52 @@ struct RayIndex::Query {
     uint32_t layerMask;
     bool anyHit;
     Hit& hit;
-    b2RayCastInput input{p1, p2, 1};
+    float maxFraction = 1;
     bool done = false;
 
     // Box2D's test of one shape, against the ray clipped at the closest hit so far.
     [[gnu::noinline]] void Test(b2Fixture* f, int child) {
         b2RayCastOutput out;
+        const b2RayCastInput input{p1, p2, maxFraction};
         if (!f->RayCast(&out, input, child)) return;
         hit.fixture = f;
         hit.fraction = out.fraction;
         hit.normal = out.normal;
         hit.point = (1.0f - out.fraction) * p1 + out.fraction * p2;
-        input.maxFraction = out.fraction;
+        maxFraction = out.fraction;
         done = anyHit || out.fraction == 0;  // nothing comes closer than the start
     }
 };
+
+// In the ray's own function (a car casts two a frame, between other work): the short path's code in one piece.
+[[gnu::always_inline]] inline void RayIndex::CastColumns(Query& q, const b2AABB& bounds, int c0, int c1) const {
+    const b2Vec2 p1 = q.p1, d = q.p2 - q.p1;
+    const float dLength = std::abs(d.x) + std::abs(d.y);
+    const float rayReach = std::max(Reach(p1), Reach(q.p2));
+    // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
+    for (int c = c0; c <= c1 && !q.done; ++c)
+        for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !q.done; ++e) {
+            const Entry& entry = columnEntries_[size_t(e)];
+            if (c > c0 && entry.column < c) continue;
+            if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
+            const Edge& edge = edges_[size_t(entry.item)];
+            if (!(sourceBits_[size_t(edge.source)] & q.layerMask)) continue;
+            // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
+            if (edge.reach >= 0 && q.maxFraction == 1) {
+                const Crossing crossing =
+                    CrossEdge(p1, d, dLength, edge.a, edge.b, edge.inverseShort, rayReach + edge.reach, edge.placed);
+                if (crossing == Crossing::Miss) continue;
+                if (crossing == Crossing::Hit && q.anyHit) {
+                    q.hit.fixture = edge.fixture;
+                    q.done = true;
+                    continue;
+                }
+                TestItem(q, entry.item);
+            } else if (Ray(p1, q.p2).Enter(entry.box, q.maxFraction) >= 0) {
+                TestItem(q, entry.item);
+            }
+        }
+}
 
 bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
     if (dirty_ || movingDirty_) Refresh(world);
@@ -342,35 +373,6 @@ bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t laye
     else GatherMoving(world);
 }
 
-inline void RayIndex::CastColumns(Query& q, const b2AABB& bounds, int c0, int c1) const {
-    const b2Vec2 p1 = q.p1, d = q.p2 - q.p1;
-    const float dLength = std::abs(d.x) + std::abs(d.y);
-    const float rayReach = std::max(Reach(p1), Reach(q.p2));
-    // The shapes of the columns the ray crosses, each once: in the first of them it is filed in.
-    for (int c = c0; c <= c1 && !q.done; ++c)
-        for (int e = columnStart_[size_t(c)], end = columnStart_[size_t(c) + 1]; e < end && !q.done; ++e) {
-            const Entry& entry = columnEntries_[size_t(e)];
-            if (c > c0 && entry.column < c) continue;
-            if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
-            const Edge& edge = edges_[size_t(entry.item)];
-            if (!(sourceBits_[size_t(edge.source)] & q.layerMask)) continue;
-            // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
-            if (edge.reach >= 0 && q.input.maxFraction == 1) {
-                const Crossing crossing =
-                    CrossEdge(p1, d, dLength, edge.a, edge.b, edge.inverseShort, rayReach + edge.reach, edge.placed);
-                if (crossing == Crossing::Miss) continue;
-                if (crossing == Crossing::Hit && q.anyHit) {
-                    q.hit.fixture = items_[size_t(entry.item)].fixture;
-                    q.done = true;
-                    continue;
-                }
-                TestItem(q, entry.item);
-            } else if (Ray(p1, q.p2).Enter(entry.box, q.input.maxFraction) >= 0) {
-                TestItem(q, entry.item);
-            }
-        }
-}
-
 void RayIndex::TestItem(Query& q, int item) const {
     const Item& it = items_[size_t(item)];
     q.Test(it.fixture, it.child);
@@ -391,7 +393,7 @@ void RayIndex::CastMoving(Query& q) const {
         if (!m.fixture->GetBody()->IsEnabled()) continue;
         if (!(sourceBits_[size_t(m.source)] & q.layerMask)) continue;
         for (int i = 0; i < m.children && !q.done; ++i)
-            if (ray.Enter(m.fixture->GetAABB(i), q.input.maxFraction) >= 0) q.Test(m.fixture, i);
+            if (ray.Enter(m.fixture->GetAABB(i), q.maxFraction) >= 0) q.Test(m.fixture, i);
         if (q.done) return;
     }
 }
@@ -416,12 +418,12 @@ void RayIndex::CastSettled(Query& q) {
     int waiting = 0;
     while (!q.done) {
         const Node& node = nodes_[size_t(at)];
-        if (enter <= q.input.maxFraction) {  // else a hit found since lies nearer than this box
+        if (enter <= q.maxFraction) {  // else a hit found since lies nearer than this box
             if (node.count == 0) {
                 // Into the nearer child; the farther waits, and is clipped by what the nearer hits.
                 const int a = at + 1, b = node.first;
-                const float ta = ray.Enter(nodes_[size_t(a)].box, q.input.maxFraction);
-                const float tb = ray.Enter(nodes_[size_t(b)].box, q.input.maxFraction);
+                const float ta = ray.Enter(nodes_[size_t(a)].box, q.maxFraction);
+                const float tb = ray.Enter(nodes_[size_t(b)].box, q.maxFraction);
                 if (ta >= 0 && tb >= 0) {
                     const bool aFirst = ta <= tb;
                     later[waiting++] = aFirst ? Visit{b, tb} : Visit{a, ta};
@@ -437,7 +439,7 @@ void RayIndex::CastSettled(Query& q) {
             } else {
                 for (int i = node.first; i < node.first + node.count && !q.done; ++i) {
                     const Item& item = items_[size_t(i)];
-                    if ((sourceBits_[size_t(item.source)] & q.layerMask) && ray.Enter(item.box, q.input.maxFraction) >= 0)
+                    if ((sourceBits_[size_t(item.source)] & q.layerMask) && ray.Enter(item.box, q.maxFraction) >= 0)
                         q.Test(item.fixture, item.child);
                 }
             }

@@ -86,8 +86,10 @@ private:
         int column;  // the item's first column
     };
     // What a short ray tests of an item whose box it meets, packed apart from the item (which
-    // it reads only to hand the item to Box2D): its layer, and a chain edge's ends and sizes.
+    // it reads only to hand the item to Box2D): its layer, a chain edge's ends and sizes, and
+    // the fixture, the answer of a ray that asks only whether it hits.
     struct Edge {
+        b2Fixture* fixture;
         b2Vec2 a, b;
         float reach;
         float inverseShort;
