@@ -82,6 +82,10 @@ private:
         Live(const Live&) : Live() {}
         Live& operator=(const Live&) { return *this; }
         uint64_t id;
+        // The object's layer as read when ObjectLayer::Changes() was layerRead (no layer has
+        // changed since while they are equal): the contact filter reads it beside the id.
+        int layer = 0;
+        uint64_t layerRead = ~uint64_t(0);
         PhysicsWorld* world = nullptr;
         Rigidbody2D* attached = nullptr;
         b2Body* ownBody = nullptr;  // static body when no Rigidbody2D carries the collider

@@ -453,7 +453,17 @@ bool PhysicsWorld::Callbacks::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     Collider2D* ca = ColliderOf(a);
     Collider2D* cb = ColliderOf(b);
     if (!ca || !cb) return true;
-    int la = ValidLayer(ca->gameObject().layer), lb = ValidLayer(cb->gameObject().layer);
+    // Each collider keeps its object's layer until any object's layer changes.
+    const uint64_t changes = ObjectLayer::Changes();
+    auto layerOf = [changes](Collider2D* c) {
+        Collider2D::Live& live = c->live_;
+        if (live.layerRead != changes) {
+            live.layer = c->gameObject().layer;
+            live.layerRead = changes;
+        }
+        return ValidLayer(live.layer);
+    };
+    const int la = layerOf(ca), lb = layerOf(cb);
     return (world_.layerMasks_[la] & Layers::Bit(lb)) != 0;
 }
 

@@ -243,6 +243,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayerMatrix,
                          ::testing::Values(MatrixCase{false, 1.5f}, MatrixCase{true, 0.5f}),
                          [](const auto& info) { return info.param.ignoreCarCar ? "Ignored" : "Colliding"; });
 
+// The filter takes an object's layer as it is when two shapes meet: a slab on the car layer lets
+// a first car-layer box fall through it; moved to the ground layer, it holds the second.
+TEST_F(ContactTest, AChangedLayerCountsForShapesThatMeetAfterwards) {
+    Ground(-5, 5);
+    GameObject* slab = scene->CreateObject("Slab");
+    slab->layer = layer::Car;
+    slab->transform.SetLocalPosition({0, 2, 0});
+    slab->AddComponent<BoxCollider2D>().size = {4, 0.2f};
+    slab->GetComponent<BoxCollider2D>()->Refresh();
+    auto drop = [&](const char* name) {
+        GameObject* b = scene->CreateObject(name);
+        b->layer = layer::Car;
+        b->transform.SetLocalPosition({0, 3, 0});
+        b->AddComponent<BoxCollider2D>();
+        return &b->AddComponent<Rigidbody2D>();
+    };
+    Rigidbody2D* first = drop("First");
+    Frames(60);
+    EXPECT_NEAR(first->position().y, 0.5f, 0.05f);  // on the ground, through the slab
+    slab->layer = layer::Ground;
+    Rigidbody2D* second = drop("Second");
+    second->transform().SetLocalPosition({1.5f, 3, 0});  // beside the first
+    Frames(60);
+    EXPECT_NEAR(second->position().y, 2.6f, 0.05f);  // on the slab
+}
+
 // A world takes the registered matrix when it is made; without a registration every layer
 // collides with every layer. A registration after that changes only the worlds made later.
 struct StartCase {
