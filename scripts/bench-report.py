@@ -134,15 +134,32 @@ if cache_path and os.path.exists(cache_path) and os.path.getsize(cache_path) > 0
     step_misses = (gs["D1mr"] + gs["D1mw"]) / max(1, bs["D1mr"] + bs["D1mw"])
     race = next((f for f in compare["figures"] if f["name"] == "race"), None)
     by_ir = b["Ir"] / g["Ir"]
-    trails = race is not None and race["ratio"] < by_ir
-    lines.append(f"By instructions the game runs at {by_ir:.3f} of bare"
-                 + (f", and measured at {race['ratio']:.2f}. The measured ratio trails the count: " if trails else ". ")
-                 + ("b" if trails else "B") + f"etween two steps the game's own code and data (behaviours, transforms, particles, the HUD) pass "
-                 f"through the small first-level caches, so inside the game Box2D's step finds less of its own data "
-                 f"there and misses {step_misses:.1f} times as often as the bare copy's, which runs nothing between steps; "
-                 "the game's own code misses far more often per instruction than Box2D's. Which data lands in which "
-                 "cache set depends on where the allocator put it, so the miss counts move by some tens of percent from "
-                 "one build or run to the next; the instruction counts do not.")
+    text = f"By instructions the game runs at {by_ir:.3f} of bare" + (f"; measured, at {race['ratio']:.2f}. " if race else ". ")
+    n = race["notes"] if race else {}
+    if n.get("box2dStepMsBare"):
+        # Box2D's timer against the processor time: where the game's time goes, measured rather than inferred.
+        step_ratio = n["box2dStepGameOverBare"]
+        own_ir = (g["Ir"] - gs["Ir"]) / g["Ir"]
+        same = abs(step_ratio - 1) < 0.03
+        text += (f"Box2D's own timer (`b2Profile::step`, read after every substep on both sides; the game's contact "
+                 f"callbacks run inside it; a wall-clock timer, so it is set against the race's wall-clock time) puts "
+                 f"its step at {n['box2dStepMsGame']:,.1f} ms of the game's {n['wallMsPerRaceGame']:,.1f} ms per race "
+                 f"({n['cpuMsPerRaceGame']:,.1f} CPU ms), and at {n['box2dStepMsBare']:,.1f} ms of the bare copy's "
+                 f"{n['wallMsPerRaceBare']:,.1f} ({n['cpuMsPerRaceBare']:,.1f} CPU ms; medians of the rounds; game "
+                 f"over bare, the median of the rounds' own ratios: {step_ratio:.2f}). "
+                 + ("So the step costs about the same inside the game as bare, though inside the game it misses the "
+                    f"data cache {step_misses:.1f} times as often (those misses mostly hit the second-level cache and "
+                    "overlap with other work)" if same else
+                    f"So the step costs {abs(step_ratio - 1) * 100:.0f} % {'more' if step_ratio > 1 else 'less'} inside "
+                    f"the game (where it misses the data cache {step_misses:.1f} times as often)")
+                 + f"; the rest of the game's time is its own code around the steps: {n['ownShareOfGame'] * 100:.0f} % "
+                 f"of its race time for {own_ir * 100:.0f} % of its instructions. That code runs far fewer instructions "
+                 "a cycle than Box2D's: it visits many small objects once a frame (behaviours, transforms, components) "
+                 "and runs much distinct code once a frame, so it misses the first-level caches far more often per "
+                 "instruction (the counts above). ")
+    text += ("Which data lands in which cache set depends on where the allocator put it, so the miss counts move by "
+             "some tens of percent from one build or run to the next; the instruction counts do not.")
+    lines.append(text)
     lines.append("")
 
 lines.append("## Simulator throughput against jobs")

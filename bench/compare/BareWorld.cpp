@@ -177,7 +177,10 @@ void BareWorld::Step(float dt, const MotorStep& motors) {
         if (j->GetMaxMotorTorque() != m.torque) j->SetMaxMotorTorque(m.torque);
     }
     const float h = dt / float(substeps_);
-    for (int s = 0; s < substeps_; ++s) world_->Step(h, velocityIterations_, positionIterations_);
+    for (int s = 0; s < substeps_; ++s) {
+        world_->Step(h, velocityIterations_, positionIterations_);
+        box2dMilliseconds_ += world_->GetProfile().step;
+    }
 }
 
 void BareWorld::Step(float dt, const StepRecord& step) {

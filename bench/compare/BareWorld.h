@@ -123,6 +123,8 @@ public:
 
     b2World& world() { return *world_; }
     int awakeBodies() const;
+    // Milliseconds Box2D's own timer (b2Profile::step) measured over every step of the copy.
+    double box2dMilliseconds() const { return box2dMilliseconds_; }
 
 private:
     class LayerFilter : public b2ContactFilter {
@@ -137,6 +139,7 @@ private:
     std::vector<b2Body*> bodies_;
     int substeps_;
     int velocityIterations_, positionIterations_;
+    double box2dMilliseconds_ = 0;
 };
 
 }  // namespace compare

@@ -244,6 +244,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (int s = 0; s < substeps_; ++s) {
         for (Rigidbody2D* rb : driven_) rb->BeforeSubstep(h, substeps_ - s);
         world_.Step(h, velocityIterations_, positionIterations_);
+        box2dMilliseconds_ += world_.GetProfile().step;
     }
     WritePoses();
     Dispatch();

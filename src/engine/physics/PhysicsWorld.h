@@ -43,6 +43,9 @@ public:
     int substeps() const { return substeps_; }
     void SetSubsteps(int count);  // 1 to 8
     int velocityIterations() const { return velocityIterations_; }
+    // Milliseconds Box2D's own timer (b2Profile::step) measured over every step of this world:
+    // what its solver took, apart from the engine's work around it (benchmarks read it).
+    double box2dMilliseconds() const { return box2dMilliseconds_; }
     int positionIterations() const { return positionIterations_; }
     void SetIterations(int velocity, int position);
 
@@ -143,6 +146,7 @@ private:
     std::vector<Component*> receivers_;  // of the callback being delivered
     bool delivering_ = false;
     int substeps_ = 2;
+    double box2dMilliseconds_ = 0;
     int velocityIterations_ = 8;
     int positionIterations_ = 3;
     bool orderDirty_ = false;
