@@ -55,7 +55,8 @@ lines.append(f"Written by `scripts/bench` on {datetime.datetime.utcnow():%Y-%m-%
              f"(x86-64), shared with other work: load average {compare['loadBefore']:.1f} when the comparisons started and "
              f"{compare['loadAfter']:.1f} when they ended. Every figure is measured in one run, the game and its bare "
              "counterpart interleaved (rounds alternate which goes first; each figure is the median of "
-             f"{compare['rounds']} rounds, and each ratio the median of the rounds' own ratios, a round's two sides "
+             f"{compare['rounds']} rounds, the race's of {compare.get('raceRounds', compare['rounds'])}, and each ratio "
+             "the median of the rounds' own ratios, a round's two sides "
              "running back to back), so load that comes and goes falls on both sides alike; the ratios are what to read. "
              "Race, frame and load count the processor time of the measuring thread (time slices taken by other work "
              "count on neither side); the save counts wall-clock time, as it waits for the disk.")
@@ -245,7 +246,7 @@ if ghost_path and os.path.exists(ghost_path) and os.path.getsize(ghost_path) > 0
 lines.append("## Reproducing")
 lines.append("")
 lines.append("`scripts/bench` builds a Release tree in `build-bench/`, runs `ridgeline_compare` (the comparisons above; "
-             "`--only race,frame` picks some, `--rounds N` sets the rounds), the `sim` runs and, where valgrind is "
+             "`--only race,frame` picks some, `--rounds N` sets the rounds, `--race-rounds N` the race's), the `sim` runs and, where valgrind is "
              "installed, the race under callgrind (`scripts/bench-cache.py`, about a minute), and writes this page. "
              "The micro-benchmarks (`build-bench/ridgeline_bench`) time single engine pieces and have no bare side.")
 open(f"{docs}/performance.md", "w").write("\n".join(lines) + "\n")

@@ -43,6 +43,9 @@ void Interleave(Figure& figure, int rounds, const std::function<double()>& game,
 
 struct Options {
     int rounds = 5;
+    // The race is cheap per round and its rounds vary most (a whole race per side is a tenth of a
+    // second, shorter than the host's changes of core speed): it takes more of them.
+    int raceRounds = 0;  // 0: as many as `rounds`
     int level = 30;
 };
 

@@ -96,7 +96,7 @@ Figure CompareRace(const Options& o) {
         bareBox2dMs.push_back(world.box2dMilliseconds());
         return simulated / cpu;
     };
-    Interleave(f, o.rounds, game, bare);
+    Interleave(f, o.raceRounds > 0 ? o.raceRounds : o.rounds, game, bare);
     std::vector<double> stepRatios, ownShares;
     for (size_t i = 0; i < gameBox2dMs.size() && i < bareBox2dMs.size(); ++i) {
         if (bareBox2dMs[i] > 0) stepRatios.push_back(gameBox2dMs[i] / bareBox2dMs[i]);

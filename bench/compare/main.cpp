@@ -1,7 +1,7 @@
 // ridgeline_compare: the game against its bare counterparts, each pair doing the same work and
 // measured interleaved in this one run. Prints game, bare and their ratio for each comparison;
 // --json writes every figure (with the rounds and work counters) for scripts/bench.
-//   ridgeline_compare [--rounds N] [--only race,frame,load,save,memory] [--json FILE]
+//   ridgeline_compare [--rounds N] [--race-rounds N] [--only race,frame,load,save,memory] [--json FILE]
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ double LoadAverage() {
 }
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "ridgeline_compare: %s\nUsage: ridgeline_compare [--rounds N] [--only race,frame,load,save,memory] [--json FILE]\n", why);
+    std::fprintf(stderr, "ridgeline_compare: %s\nUsage: ridgeline_compare [--rounds N] [--race-rounds N] [--only race,frame,load,save,memory] [--json FILE]\n", why);
     return 2;
 }
 
@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         if (a == "--rounds") {
             const char* v = value();
             if (!v || (o.rounds = std::atoi(v)) < 1 || o.rounds > 1000) return Usage("--rounds needs a whole number 1-1000");
+        } else if (a == "--race-rounds") {
+            const char* v = value();
+            if (!v || (o.raceRounds = std::atoi(v)) < 1 || o.raceRounds > 1000)
+                return Usage("--race-rounds needs a whole number 1-1000");
         } else if (a == "--only") {
             const char* v = value();
             if (!v) return Usage("--only needs names");
@@ -68,8 +72,9 @@ int main(int argc, char** argv) {
     out["cores"] = std::thread::hardware_concurrency();
     out["loadBefore"] = LoadAverage();
     out["rounds"] = o.rounds;
-    std::printf("%u cores, load average %.1f, %d rounds each (medians)\n", std::thread::hardware_concurrency(),
-                LoadAverage(), o.rounds);
+    out["raceRounds"] = o.raceRounds > 0 ? o.raceRounds : o.rounds;
+    std::printf("%u cores, load average %.1f, %d rounds each, the race %d (medians)\n",
+                std::thread::hardware_concurrency(), LoadAverage(), o.rounds, o.raceRounds > 0 ? o.raceRounds : o.rounds);
     for (auto& e : all) {
         if (!only.empty() && !only.count(e.name)) continue;
         double load = LoadAverage();
