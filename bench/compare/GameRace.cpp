@@ -68,6 +68,7 @@ GameRace::GameRace(int level, bool render) {
     h.headless = true;
     h.render = render;
     h.dataDir = data_;
+    h.scratchData = true;  // removed with the race, as sim's are
     h.seed = 5;
     h.captureEvents = true;
     host_ = std::make_unique<app::GameHost>(h);
