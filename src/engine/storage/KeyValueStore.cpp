@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -341,6 +342,15 @@ void KeyValueStore::Put(std::string_view key, Entry entry) {
     if (!clearAll) dirty.emplace(key);
 }
 
+// A key not marked since the last save holds in the file what it holds here: writing that value
+// again leaves it unmarked, and a save with nothing else marked commits nothing (no transaction,
+// no write, no flush: what it would have made durable is durable already).
+bool KeyValueStore::Holds(std::string_view key, Kind kind, std::int64_t number,
+                          std::span<const std::uint8_t> bytes) const {
+    const Entry* e = Find(key, kind);
+    return e && e->number == number && std::equal(e->bytes.begin(), e->bytes.end(), bytes.begin(), bytes.end());
+}
+
 bool KeyValueStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
 int KeyValueStore::GetInt(std::string_view key, int def) const {
@@ -359,12 +369,17 @@ std::optional<std::vector<std::uint8_t>> KeyValueStore::GetBytes(std::string_vie
     return e->bytes;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { Put(key, Entry{Kind::Int, value, {}}); }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    if (!Holds(key, Kind::Int, value, {})) Put(key, Entry{Kind::Int, value, {}});
+}
 
-void KeyValueStore::SetBool(std::string_view key, bool value) { Put(key, Entry{Kind::Bool, value ? 1 : 0, {}}); }
+void KeyValueStore::SetBool(std::string_view key, bool value) {
+    if (!Holds(key, Kind::Bool, value ? 1 : 0, {})) Put(key, Entry{Kind::Bool, value ? 1 : 0, {}});
+}
 
 void KeyValueStore::SetBytes(std::string_view key, std::span<const std::uint8_t> bytes) {
-    Put(key, Entry{Kind::Bytes, 0, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    if (!Holds(key, Kind::Bytes, 0, bytes))
+        Put(key, Entry{Kind::Bytes, 0, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {

@@ -45,6 +45,7 @@ public:
 
     // Makes every change since the last save durable, all or nothing (one transaction). False
     // when it could not (the changes stay pending) or when the store lives in memory only.
+    // Setting the value a key already holds is no change: with no other, a save writes nothing.
     bool Save();
 
     bool IsDurable() const { return database != nullptr; }
@@ -72,6 +73,7 @@ private:
     bool WriteEntry(const std::string& key, const Entry& entry);
     bool RemoveEntry(const std::string& key);
     void Put(std::string_view key, Entry entry);
+    bool Holds(std::string_view key, Kind kind, std::int64_t number, std::span<const std::uint8_t> bytes) const;
     const Entry* Find(std::string_view key, Kind kind) const;
 
     std::filesystem::path file;

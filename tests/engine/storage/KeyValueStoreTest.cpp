@@ -43,6 +43,10 @@ std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& fo
     return found;
 }
 
+std::filesystem::path WithSuffixForTest(const std::filesystem::path& p, const char* suffix) {
+    return std::filesystem::path(p.string() + suffix);
+}
+
 }  // namespace
 
 // A scratch store (a simulation's) is written in the same format: the game reads it back as its own.
@@ -133,6 +137,58 @@ TEST(KeyValueStore, DeletionsAreSavedLikeWrites) {
     EXPECT_FALSE(store->HasKey("a"));
     EXPECT_FALSE(store->HasKey("c"));
     EXPECT_TRUE(store->GetBool("d"));
+}
+
+// A save after writing back the values the keys already hold commits nothing (the log of
+// commits beside the store does not grow); any real change, of value, kind or length, is saved.
+TEST(KeyValueStore, RewritingTheSameValuesSavesNothingButAChangeIsSaved) {
+    TempDir dir;
+    const auto file = dir.path / "progress.db";
+    const auto log = WithSuffixForTest(file, "-wal");
+    auto writeAll = [](KeyValueStore& s, int level, bool done, const Bytes& cars) {
+        s.SetInt("level", level);
+        s.SetBool("done", done);
+        s.SetBytes("cars", cars);
+    };
+    struct Change {
+        const char* what;
+        void (*apply)(KeyValueStore&);
+        void (*check)(const KeyValueStore&);
+    };
+    const Change changes[] = {
+        {"int value", [](KeyValueStore& s) { s.SetInt("level", 4); },
+         [](const KeyValueStore& s) { EXPECT_EQ(s.GetInt("level"), 4); }},
+        {"same number, other kind", [](KeyValueStore& s) { s.SetInt("done", 1); },
+         [](const KeyValueStore& s) {
+             EXPECT_EQ(s.GetInt("done", -1), 1);
+             EXPECT_FALSE(s.GetBool("done"));
+         }},
+        {"one byte", [](KeyValueStore& s) { s.SetBytes("cars", Bytes{1, 0, 0, 1}); },
+         [](const KeyValueStore& s) { EXPECT_EQ(s.GetBytes("cars"), (Bytes{1, 0, 0, 1})); }},
+        {"shorter bytes", [](KeyValueStore& s) { s.SetBytes("cars", Bytes{1, 0, 0}); },
+         [](const KeyValueStore& s) { EXPECT_EQ(s.GetBytes("cars"), (Bytes{1, 0, 0})); }},
+        {"changed and changed back", [](KeyValueStore& s) { s.SetInt("level", 9); s.SetInt("level", 3); },
+         [](const KeyValueStore& s) { EXPECT_EQ(s.GetInt("level"), 3); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(WithSuffixForTest(file, side));
+        {
+            auto store = KeyValueStore::Open(file);
+            writeAll(*store, 3, true, Bytes{1, 0, 0, 0});
+            ASSERT_TRUE(store->Save());
+            const auto before = std::filesystem::file_size(log);
+            writeAll(*store, 3, true, Bytes{1, 0, 0, 0});
+            EXPECT_TRUE(store->Save());
+            EXPECT_EQ(std::filesystem::file_size(log), before) << "a save of unchanged values wrote to the store";
+            c.apply(*store);
+            EXPECT_TRUE(store->Save());
+            if (std::string(c.what) != "changed and changed back")
+                EXPECT_GT(std::filesystem::file_size(log), before) << "the change was not committed";
+        }
+        auto store = KeyValueStore::Open(file);
+        c.check(*store);
+    }
 }
 
 TEST(KeyValueStore, ValuesAreTyped) {
