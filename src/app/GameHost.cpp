@@ -79,6 +79,7 @@ class DrawOnDemand final : public engine::EngineModule {
 public:
     explicit DrawOnDemand(engine::Application& app) : app_(app) {}
     void EndFrame() override { app_.renderEnabled = false; }
+    uint8_t Presents() const override { return engine::presentation::kSight; }
 
 private:
     engine::Application& app_;
@@ -141,6 +142,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     else clock = std::make_unique<RealClock>();
     app_ = std::make_unique<Application>(std::move(clock));
     Application& a = *app_;
+    // Without a renderer nothing of this run can ever be seen: presentation for the eye is
+    // left out (the headless host draws on demand, so it keeps it).
+    if (!options_.render) a.SetAudience(presentation::kSound);
     if (!options_.eventLog.empty()) a.events().Open(options_.eventLog);
     a.events().SetCapture(options_.captureEvents);
     // Every launch draws its own bots and bot nitro unless a seed is given; the seed is logged

@@ -33,6 +33,8 @@ public:
     int ExecutionOrder() const override { return 100; }
     void Start() override;
     void Update() override;
+    // The tiles are scenery: only drawn.
+    uint8_t Presents() const override { return engine::presentation::kSight; }
 
     ENGINE_FIELDS
 

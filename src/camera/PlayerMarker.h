@@ -26,5 +26,7 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    // The arrow is only drawn.
+    uint8_t Presents() const override { return engine::presentation::kSight; }
     ENGINE_FIELDS
 };

@@ -16,6 +16,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The group's alpha is only drawn (the buttons take touches either way).
+    uint8_t Presents() const override { return engine::presentation::kSight; }
     ENGINE_FIELDS
 
 private:

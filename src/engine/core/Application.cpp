@@ -139,11 +139,24 @@ void Application::Frame() {
     ForEachModule(EngineModule::kEndFrame, [](EngineModule& m) { m.RunEndFrame(); });
 }
 
+void Application::SetAudience(uint8_t observable) {
+    observable &= presentation::kAll;
+    if (observable == audience_) return;
+    if (time_.frameCount > 0) {
+        Log::Error("the audience of an application is fixed once it has run a frame");
+        return;
+    }
+    audience_ = observable;
+    behaviours_.SetAudience(observable);
+    hooksDirty_ = true;
+}
+
 void Application::RebuildHooks() {
     for (int h = 0; h < EngineModule::kHooks; ++h) {
         hooked_[h].clear();
         for (auto& m : modules_)
-            if (!m->idleIn(EngineModule::Hook(h))) hooked_[h].push_back(m.get());
+            if (!m->idleIn(EngineModule::Hook(h)) && !presentation::Unobserved(m->Presents(), audience_))
+                hooked_[h].push_back(m.get());
     }
     hooksDirty_ = false;
 }

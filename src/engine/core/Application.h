@@ -88,6 +88,16 @@ public:
     // Rendering can be turned off for pure simulations; the Render hooks are then skipped.
     bool renderEnabled = true;
 
+    // What of the presentation can ever be observed in this application, for its lifetime:
+    // presentation::kSight when it may draw, kSound when it may be heard (by default both). A
+    // host that can never draw (no renderer at all) or never be heard says so before its first
+    // frame, and behaviours and modules that present only what nobody can observe are left out
+    // of the frame (Behaviour::Presents, EngineModule::Presents). What they would have kept up
+    // to date is never shown, so it is never caught up: after the first frame the audience is
+    // fixed (a later call is refused with an error).
+    void SetAudience(uint8_t observable);
+    uint8_t audience() const { return audience_; }
+
     void Quit(int exitCode = 0);
     bool quitRequested() const { return quit_; }
     int exitCode() const { return exitCode_; }
@@ -148,6 +158,7 @@ private:
     mutable std::vector<ModuleLookup> moduleLookups_;
     std::vector<EngineModule*> hooked_[EngineModule::kHooks];  // modules_ less those idle in the hook
     bool hooksDirty_ = true;
+    uint8_t audience_ = presentation::kAll;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     double lastClock_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Presentation.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -25,6 +26,14 @@ public:
     void StopAllRoutines();
 
     bool started() const { return started_; }
+
+    // What its Update, FixedUpdate and LateUpdate do nothing but feed (presentation::kSight,
+    // kSound), or kNothing (the default) when they do anything else. In an application where
+    // none of it can ever be observed (Application::SetAudience) the registry leaves the
+    // behaviour out of those phases; its Start still runs. Whatever those callbacks keep up to
+    // date (an effect's particles, a tile's place) then stands still: only presentation may
+    // read it. Asked once, when it starts running; the answer must not change.
+    virtual uint8_t Presents() const { return presentation::kNothing; }
 
 protected:
     // For a behaviour whose Update has nothing to do until something calls into it (a stopped
@@ -64,6 +73,7 @@ private:
         ++idleMarks_;  // the registry leaves it out of the phase's list from its next merge on
     }
     uint8_t idle_ = 0;
+    uint8_t presents_ = presentation::kNothing;  // Presents(), kept by the registry
     static inline uint64_t idleMarks_ = 0;
 
     friend class BehaviourRegistry;

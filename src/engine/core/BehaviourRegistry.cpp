@@ -16,6 +16,7 @@ bool Before(const Behaviour* a, const Behaviour* b, uint64_t sa, uint64_t sb) {
 
 void BehaviourRegistry::Add(Behaviour* b) {
     b->sequence_ = nextSequence_++;
+    b->presents_ = b->Presents();
     mayStart_ = true;
     pending_.push_back(b);
     if (!iterating_) Merge();
@@ -109,6 +110,7 @@ void BehaviourRegistry::Woken(Behaviour* b, Phase phase) {
     static constexpr uint8_t kIdleBit[kPhases] = {Behaviour::kIdleFixedUpdate, Behaviour::kIdleUpdate,
                                                  Behaviour::kIdleLateUpdate};
     if (b->idle_ & kIdleBit[phase]) return;  // no code for the phase: it stays out
+    if (Unobserved(b)) return;               // nobody can see or hear what it does
     auto& list = phases_[phase];
     if (std::find(list.begin(), list.end(), b) != list.end()) return;  // it never left
     // The list is in execution order: the place is after every behaviour that runs before it.
@@ -129,10 +131,21 @@ void BehaviourRegistry::RebuildPhases() {
     for (int p = 0; p < kPhases; ++p) {
         phases_[p].clear();
         for (Behaviour* b : list_)
-            if (!(b->idle_ & kIdleBit[p])) phases_[p].push_back(b);
+            if (!(b->idle_ & kIdleBit[p]) && !Unobserved(b)) phases_[p].push_back(b);
     }
     phasesDirty_ = false;
     idleMarksSeen_ = Behaviour::idleMarks_;
+}
+
+bool BehaviourRegistry::Unobserved(const Behaviour* b) const {
+    return presentation::Unobserved(b->presents_, audience_);
+}
+
+void BehaviourRegistry::SetAudience(uint8_t audience) {
+    if (audience == audience_) return;
+    audience_ = audience;
+    phasesDirty_ = true;
+    Merge();  // at once unless a pass is under way; then after it
 }
 
 void BehaviourRegistry::RunStarts() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Presentation.h"
+
 namespace engine {
 
 class Behaviour;
@@ -35,10 +37,15 @@ public:
     void Rested(Behaviour* b, Phase phase);
     void Woken(Behaviour* b, Phase phase);
 
+    // What of the presentation can be observed (Application::SetAudience): behaviours that
+    // present only what cannot are left out of every phase.
+    void SetAudience(uint8_t audience);
+
 private:
     void Merge();
     bool MergeDue() const;  // Merge would change something
     void RebuildPhases();
+    bool Unobserved(const Behaviour* b) const;
 
     std::vector<Behaviour*> list_;
     std::vector<Behaviour*> phases_[kPhases];  // list_ less the behaviours idle or resting in the phase
@@ -51,6 +58,7 @@ private:
     int iterating_ = 0;
     bool holes_ = false;
     bool mayStart_ = false;  // a listed behaviour may not have started yet
+    uint8_t audience_ = presentation::kAll;
 };
 
 }  // namespace engine

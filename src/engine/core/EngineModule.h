@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Presentation.h"
+
 namespace engine {
 
 class EngineModule {
@@ -16,6 +18,12 @@ public:
     virtual void AfterRoutines() { MarkIdle(kIdleAfterRoutines); }  // after Update and routines, before LateUpdate (tweens)
     virtual void Render() { MarkIdle(kIdleRender); }          // draw the frame (skipped when rendering is off)
     virtual void EndFrame() { MarkIdle(kIdleEndFrame); }      // after end-of-frame routines
+
+    // What its hooks do nothing but feed (presentation::kSight, kSound), or kNothing (the
+    // default) when they do anything else: in an application where none of it can ever be
+    // observed (Application::SetAudience) the module's hooks are not called. Asked whenever
+    // the hook lists are made; the answer must not change.
+    virtual uint8_t Presents() const { return presentation::kNothing; }
 
     enum Hook { kBeginFrame, kFixedStep, kAfterRoutines, kRender, kEndFrame, kHooks };
     // The hook was found to be the empty default: the application leaves the module out of it.

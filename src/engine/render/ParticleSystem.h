@@ -96,6 +96,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Its particles are only drawn: an application that can never draw leaves them unmoved
+    // (the playing state then stands still too; game code that reads it only drives effects).
+    uint8_t Presents() const override { return presentation::kSight; }
     void Draw(Graphics& g, const Camera& camera) override;
     bool GetBounds(Bounds& out) const override;
     ENGINE_FIELDS
