@@ -142,9 +142,10 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     else clock = std::make_unique<RealClock>();
     app_ = std::make_unique<Application>(std::move(clock));
     Application& a = *app_;
-    // Without a renderer nothing of this run can ever be seen: presentation for the eye is
-    // left out (the headless host draws on demand, so it keeps it).
-    if (!options_.render) a.SetAudience(presentation::kSound);
+    // Without a renderer this is a simulation: nothing of it is ever seen or heard, and its
+    // presentation is left out. (The headless host draws on demand and its null audio device
+    // keeps what it would have played, so it keeps both.)
+    if (!options_.render) a.SetAudience(presentation::kNothing);
     if (!options_.eventLog.empty()) a.events().Open(options_.eventLog);
     a.events().SetCapture(options_.captureEvents);
     // Every launch draws its own bots and bot nitro unless a seed is given; the seed is logged

@@ -40,7 +40,9 @@ struct HostOptions {
     bool registerGame = true;        // the game's scenes and behaviours (false: engine + content only)
     std::string eventLog;            // JSON-lines event log file, if any
     bool captureEvents = false;      // keep the events in memory (tests)
-    bool render = true;              // false: no renderer at all (simulations)
+    // false: a simulation, with no renderer at all; nothing of it is ever seen or heard, so its
+    // presentation is left out (Application::SetAudience), the sound's too.
+    bool render = true;
     bool autoplay = false;           // the autopilot drives the player's car
     int startLevel = 0;              // > 0: start this level's race once the title screen is up
     int startCar = 0;                // > 0: with this car

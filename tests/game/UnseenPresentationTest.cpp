@@ -1,6 +1,7 @@
-// A host with no renderer at all (a simulation's) leaves out the race's presentation for the eye
-// (dust, nitro flames, speed lines, scrolling scenery) and plays the very same race; the headless
-// host, which may take a screenshot on any frame, keeps all of it.
+// A host with no renderer at all (a simulation's) leaves out the race's presentation (dust, nitro
+// flames, speed lines, scrolling scenery, the sound) and plays the very same race; the headless
+// host, which may take a screenshot on any frame and keeps what it would have played, keeps all
+// of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "app/GameHost.h"
 #include "camera/BackgroundScroll.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,6 +28,7 @@ struct Race {
     int particles = 0;                   // alive in every effect at the end
     int scrolled = 0;                    // scenery layers whose tiles have moved
     bool screenshot = false;             // one was written at the end
+    uint64_t sound = 0;                  // frames the null audio device has been given
 };
 
 Race Play(bool render) {
@@ -51,6 +54,7 @@ Race Play(bool render) {
             for (auto* b : root->GetComponentsInChildren<BackgroundScroll>())
                 r.scrolled += b->tr1 && b->tr1->transform.localPosition().x != 0;
         }
+    r.sound = host.audio()->nullDevice()->framesRendered();
     const auto shot = dir.path / "race.png";
     host.Screenshot(shot.string());
     host.app().Step(kFrame);
@@ -71,9 +75,11 @@ TEST(UnseenPresentation, AHostThatCannotDrawLeavesOutTheEffectsAndPlaysTheSameRa
     EXPECT_GT(drawn.particles, 0) << "a host that may draw keeps its dust and flames moving";
     EXPECT_GT(drawn.scrolled, 0) << "and its scenery scrolling";
     EXPECT_TRUE(drawn.screenshot);
+    EXPECT_GT(drawn.sound, 0u) << "and its sound";
     EXPECT_EQ(unseen.particles, 0) << "one that never can leaves them out";
     EXPECT_EQ(unseen.scrolled, 0);
     EXPECT_FALSE(unseen.screenshot);
+    EXPECT_EQ(unseen.sound, 0u) << "and nobody hears it";
 }
 
 }  // namespace

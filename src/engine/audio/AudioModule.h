@@ -33,6 +33,10 @@ public:
     // Hands the sources' settings to their voices and moves snapshot transitions on by the
     // frame's real time; the null device mixes that time here.
     void BeginFrame() override;
+    // All of it feeds what is heard (game code reads its voices only to drive sound): an
+    // application nobody can ever hear does not run it. Its voices then stand where they were
+    // started, and its sources report them playing.
+    uint8_t Presents() const override { return presentation::kSound; }
 
     bool usingNullDevice() const { return null_ != nullptr; }
     NullAudioDevice* nullDevice() const { return null_.get(); }

@@ -51,9 +51,11 @@ VoiceId VoiceMixer::Start(std::shared_ptr<const AudioClip> clip, const Settings&
         else clip->MakeInBackground();
     }
     std::lock_guard lock(mutex_);
+    if (busy_ == voices_.size()) return {};  // every voice is taken: no need to look
     for (size_t slot = 0; slot < voices_.size(); ++slot) {
         Voice& v = voices_[slot];
         if (v.state != State::Free) continue;
+        ++busy_;
         uint16_t generation = uint16_t(v.generation + 1);
         if (generation == 0) generation = 1;
         v = Voice{};
@@ -194,6 +196,7 @@ void VoiceMixer::Collect() {
             groups.push_back(std::move(v.group));
             v.data = nullptr;
             v.state = State::Free;
+            --busy_;
             if (v.gainRampLeft > 0) {
                 v.gainRampLeft = 0;
                 ramping_.fetch_sub(1, std::memory_order_relaxed);

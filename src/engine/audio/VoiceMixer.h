@@ -142,6 +142,7 @@ private:
     std::atomic<bool> background_{false};
     std::vector<Voice> voices_;
     size_t used_ = 0;  // every voice from this slot on is free
+    size_t busy_ = 0;  // voices not free
     // Voices (in any state) whose gain is still gliding (gainRampLeft > 0).
     std::atomic<int> ramping_{0};
     std::atomic<uint32_t> endings_{0};
