@@ -10,10 +10,10 @@ ContactTracker::Key ContactTracker::MakeKey(const Collider2D* a, const Collider2
     return swapped ? Key{ib, ia} : Key{ia, ib};
 }
 
-void ContactTracker::MarkDirty(const Key& k, Pair& p) {
-    if (p.dirty) return;
-    p.dirty = true;
-    dirty_.push_back(k);
+void ContactTracker::MarkDirty(Pairs::value_type& entry) {
+    if (entry.second.dirty) return;
+    entry.second.dirty = true;
+    dirty_.push_back(&entry);
 }
 
 ContactTracker::EnterInfo* ContactTracker::Begin(Collider2D* first, Collider2D* second, bool trigger, bool& swapped) {
@@ -27,7 +27,7 @@ ContactTracker::EnterInfo* ContactTracker::Begin(Collider2D* first, Collider2D* 
     if (!p.reported) p.trigger = trigger;
     ++p.count;
     p.touched = true;
-    MarkDirty(k, p);
+    MarkDirty(*it);
     if (p.reported || p.hasInfo) return nullptr;
     p.hasInfo = true;
     return &p.info;
@@ -40,13 +40,16 @@ void ContactTracker::End(Collider2D* first, Collider2D* second) {
     if (it == pairs_.end()) return;  // forgotten: its collider is going away quietly
     Pair& p = it->second;
     if (p.count > 0) --p.count;
-    MarkDirty(k, p);
+    MarkDirty(*it);
 }
 
 void ContactTracker::Forget(const Collider2D* collider) {
     uint64_t id = collider->physicsId();
+    auto names = [id](const Key& k) { return k.lo == id || k.hi == id; };
+    // Out of the list of changed pairs first, while their entries are there to be read.
+    std::erase_if(dirty_, [&](const Pairs::value_type* e) { return names(e->first); });
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.lo == id || it->first.hi == id) it = pairs_.erase(it);
+        if (names(it->first)) it = pairs_.erase(it);
         else ++it;
     }
 }
@@ -57,10 +60,8 @@ void ContactTracker::Clear() {
 }
 
 void ContactTracker::CollectEvents(std::vector<Event>& out) {
-    for (const Key& k : dirty_) {
-        auto it = pairs_.find(k);
-        if (it == pairs_.end()) continue;
-        Pair& p = it->second;
+    for (Pairs::value_type* entry : dirty_) {
+        Pair& p = entry->second;
         auto emit = [&](Event::Kind kind) {
             Event e;
             e.kind = kind;
@@ -84,9 +85,14 @@ void ContactTracker::CollectEvents(std::vector<Event>& out) {
         }
         p.touched = false;
         p.dirty = false;
-        p.hasInfo = false;
-        p.info = {};
-        if (p.count == 0 && !p.reported) pairs_.erase(it);
+        if (p.hasInfo) {  // else nothing was written to it since it was last emptied
+            p.hasInfo = false;
+            p.info = {};
+        }
+        if (p.count == 0 && !p.reported) {
+            const Key k = entry->first;  // not a reference into the entry it erases
+            pairs_.erase(k);
+        }
     }
     dirty_.clear();
 }

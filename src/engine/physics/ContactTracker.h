@@ -42,6 +42,8 @@ public:
 
     bool Touching(const Collider2D* a, const Collider2D* b) const;
     size_t pairCount() const { return pairs_.size(); }
+    // No begin or end arrived since the last collection: it would hand out nothing.
+    bool quiet() const { return dirty_.empty(); }
 
 private:
     struct Key {
@@ -61,11 +63,15 @@ private:
         bool trigger = false;
         EnterInfo info;
     };
+    using Pairs = std::unordered_map<Key, Pair, KeyHash>;
     static Key MakeKey(const Collider2D* a, const Collider2D* b, bool& swapped);
-    void MarkDirty(const Key& k, Pair& p);
+    void MarkDirty(Pairs::value_type& entry);
 
-    std::unordered_map<Key, Pair, KeyHash> pairs_;
-    std::vector<Key> dirty_;
+    Pairs pairs_;
+    // The pairs changed since the last collection, in the order they first changed: the map's
+    // own entries (which stay where they are while others come and go), so that collecting does
+    // not look each one up again. One that is erased meanwhile (Forget) leaves the list with it.
+    std::vector<Pairs::value_type*> dirty_;
 };
 
 }  // namespace engine

@@ -284,7 +284,12 @@ void PhysicsWorld::PrepareStep(long frame) {
     if (slotsDirty_) {
         CatchUpWatches();
         poseSlots_.clear();
-        for (Rigidbody2D* rb : bodies_) poseSlots_.push_back({rb->live_.body, &rb->transform(), &rb->live_.watch});
+        poseWatches_.clear();
+        for (Rigidbody2D* rb : bodies_) {
+            poseSlots_.push_back({rb->live_.body, &rb->transform()});
+            poseWatches_.push_back(&rb->live_.watch);
+        }
+        poseWritten_.assign((poseSlots_.size() + 63) / 64, 0);
         slotsDirty_ = false;
     }
     Rigidbody2D::BeginSteps(*this, frame, !still);
@@ -316,13 +321,14 @@ void PhysicsWorld::CatchUpWatches() {
     if (!watchesBehind_) return;
     watchesBehind_ = false;
     if (Transform::watchedChangeListener() == this) Transform::BeforeNextWatchedChange(nullptr);
-    for (const Rigidbody2D::PoseSlot& s : poseSlots_)
-        if (s.written) s.watch->Refresh();
+    for (size_t i = 0; i < poseWatches_.size(); ++i)
+        if (poseWritten_[i / 64] >> (i % 64) & 1) poseWatches_[i]->Refresh();
 }
 
 // ---- callbacks ----
 
 void PhysicsWorld::Dispatch() {
+    if (tracker_.quiet()) return;  // no contact began or ended: no events
     // A callback may destroy colliders (the tracker then forgets them) or run game code that
     // touches the world: this step's events are delivered from a list of their own, which keeps
     // its room for the next step (one a callback would start meanwhile makes its own).

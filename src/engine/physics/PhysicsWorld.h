@@ -135,6 +135,8 @@ private:
     mutable RayIndex rays_;
     std::vector<Rigidbody2D*> bodies_;   // parents before children
     std::vector<Rigidbody2D::PoseSlot> poseSlots_;  // of bodies_, in its order, while !slotsDirty_
+    std::vector<PoseWatch*> poseWatches_;            // of the slots, in their order
+    std::vector<uint64_t> poseWritten_;              // bit i % 64 of word i / 64: slot i written by the last pass
     bool slotsDirty_ = true;
     bool watchesBehind_ = false;  // CatchUpWatches has work
     std::vector<Rigidbody2D*> pushed_;   // bodies with forces or a turn waiting or acting (Rigidbody2D::List)

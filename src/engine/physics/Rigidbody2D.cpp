@@ -500,39 +500,51 @@ bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
     }
     pushed.resize(kept);
 
+    // The slots are read in order from a packed list and each pose goes straight to its
+    // transform; what is rare (a body folded back into one turn, a static body, none) is kept
+    // out of the way. A slot's bit says whether its pose was written (PhysicsWorld::poseWritten_).
     bool allWritten = true;
-    for (PoseSlot& s : world.poseSlots_) {
-        b2Body* b = s.body;
-        Transform& t = *s.transform;
-        s.written = false;
-        if (!b) {
-            allWritten &= !t.parent();
-            continue;
+    const PoseSlot* slots = world.poseSlots_.data();
+    const size_t n = world.poseSlots_.size();
+    for (size_t base = 0; base < n; base += 64) {
+        uint64_t bits = 0;
+        const size_t end = std::min(n, base + 64);
+        for (size_t i = base; i < end; ++i) {
+            b2Body* b = slots[i].body;
+            Transform& t = *slots[i].transform;
+            if (!b) [[unlikely]] {
+                allWritten &= !t.parent();
+                continue;
+            }
+            float a = b->GetAngle();
+            if (std::fabs(a) > kAngleFold) [[unlikely]]
+                a = FoldAngle(world, b);
+            if (b->GetType() == b2_staticBody) [[unlikely]] {
+                allWritten &= !t.parent();
+                continue;
+            }
+            const b2Vec2 p = b->GetPosition();
+            const float deg = Repeat360(a * kRadToDeg);
+            const float z = t.localPosition().z;
+            if (const Transform* parent = t.parent()) {
+                Vec2 l = parent->InverseTransformPoint(FromB2(p));
+                t.SetLocalPosition({l.x, l.y, z});
+                t.SetLocalRotation(deg - parent->rotation());
+            } else {
+                t.SetLocalPosition({p.x, p.y, z});
+                t.SetLocalRotation(deg);
+            }
+            bits |= uint64_t(1) << (i - base);
         }
-        float a = b->GetAngle();
-        if (std::fabs(a) > kAngleFold) {
-            b->SetTransform(b->GetPosition(), std::remainder(a, 2 * b2_pi));
-            world.BodyMoved(b);
-            a = b->GetAngle();
-        }
-        if (b->GetType() == b2_staticBody) {
-            allWritten &= !t.parent();
-            continue;
-        }
-        const b2Vec2 p = b->GetPosition();
-        const float deg = Repeat360(a * kRadToDeg);
-        const float z = t.localPosition().z;
-        if (const Transform* parent = t.parent()) {
-            Vec2 l = parent->InverseTransformPoint(FromB2(p));
-            t.SetLocalPosition({l.x, l.y, z});
-            t.SetLocalRotation(deg - parent->rotation());
-        } else {
-            t.SetLocalPosition({p.x, p.y, z});
-            t.SetLocalRotation(deg);
-        }
-        s.written = true;
+        world.poseWritten_[base / 64] = bits;
     }
     return allWritten;
+}
+
+float Rigidbody2D::FoldAngle(PhysicsWorld& world, b2Body* b) {
+    b->SetTransform(b->GetPosition(), std::remainder(b->GetAngle(), 2 * b2_pi));
+    world.BodyMoved(b);
+    return b->GetAngle();
 }
 
 template <class V>

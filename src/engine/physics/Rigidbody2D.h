@@ -129,13 +129,12 @@ private:
     };
 
     // What the pose pass reads of a body, packed by PhysicsWorld in its bodies' order (renewed
-    // when bodies come, go or are reordered, the only times these change), and whether the last
-    // pass wrote its pose: the pass does not visit the component itself.
+    // when bodies come, go or are reordered, the only times these change): the pass does not
+    // visit the component itself. Four slots share a cache line; the watches, which the pass
+    // leaves behind, and whether it wrote each pose are kept beside them (PhysicsWorld).
     struct PoseSlot {
         b2Body* body;
         Transform* transform;
-        PoseWatch* watch;
-        bool written = false;
     };
 
     void ApplyMass();
@@ -159,6 +158,8 @@ private:
     static void BeginSteps(PhysicsWorld& world, long frame, bool sync);
     void BeforeSubstep(float h, int substepsLeft);
     static bool EndSteps(PhysicsWorld& world);
+    // A turn past kAngleFold brought back into one turn (the body is moved): its new angle.
+    [[gnu::noinline, gnu::cold]] static float FoldAngle(PhysicsWorld& world, b2Body* body);
     void SyncFromTransform();
     bool BeginStep(long frame);
     void LeaveWorld();
