@@ -3,8 +3,11 @@
 // cloning (for templates) and the type name for free.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/Object.h"
@@ -57,6 +60,18 @@ public:
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    // Which of them the component's class defines (bits below), taken when it is attached to
+    // its object: delivery passes over components and objects that define none of the kind at
+    // hand. Told by ComponentOf; a class of another making may define any of them.
+    enum ContactCallback : uint8_t {
+        kTriggerEnter2D = 1,
+        kTriggerExit2D = 2,
+        kCollisionEnter2D = 4,
+        kCollisionExit2D = 8,
+        kAllContactCallbacks = 15,
+    };
+    virtual unsigned ContactCallbacks() const { return kAllContactCallbacks; }
+    unsigned contactCallbacks() const { return contactCallbacks_; }
 
 private:
     friend class GameObject;
@@ -72,7 +87,26 @@ private:
     bool awoken_ = false;
     bool running_ = false;
     bool objectDying_ = false;  // set by the object with its destroyPending_
+    uint8_t contactCallbacks_ = kAllContactCallbacks;  // ContactCallbacks(), once attached
 };
+
+namespace detail {
+// The physics callbacks T defines or inherits from a class that defines them (the address of
+// one that only Component defines has Component's type).
+template <class T>
+constexpr unsigned ContactCallbacksOf() {
+    unsigned bits = 0;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>)
+        bits |= Component::kTriggerEnter2D;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D&)>)
+        bits |= Component::kTriggerExit2D;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>)
+        bits |= Component::kCollisionEnter2D;
+    if (!std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>)
+        bits |= Component::kCollisionExit2D;
+    return bits;
+}
+}  // namespace detail
 
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
@@ -80,6 +114,11 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    unsigned ContactCallbacks() const override {
+        // A class derived from Derived without a ComponentOf of its own is not Derived.
+        if (typeid(*this) != typeid(Derived)) return Component::kAllContactCallbacks;
+        return detail::ContactCallbacksOf<Derived>();
     }
 };
 

@@ -128,6 +128,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->Attach(this);
     raw->objectDying_ = destroyPending_;
+    raw->contactCallbacks_ = uint8_t(raw->ContactCallbacks());
+    contactCallbacks_ |= raw->contactCallbacks_;
     components_.push_back(std::move(c));
     if (live_) raw->UpdateRunning();
     return raw;

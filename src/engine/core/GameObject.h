@@ -95,6 +95,8 @@ public:
     }
     Component* GetComponentByName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The physics callbacks any of its components defines (Component::ContactCallbacks).
+    unsigned contactCallbacks() const { return contactCallbacks_; }
     Component* AttachComponent(std::unique_ptr<Component> c);
 
     // A deep copy (not live): children, components (through Clone) and references remapped.
@@ -126,6 +128,7 @@ private:
     bool activeSelf_ = true;
     bool live_ = false;
     bool destroyPending_ = false;
+    uint8_t contactCallbacks_ = 0;
 };
 
 inline Transform& Component::transform() const { return owner_->transform; }

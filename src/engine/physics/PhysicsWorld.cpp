@@ -354,6 +354,12 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
 
     Rigidbody2D* carrier = self->attachedRigidbody();
     if (carrier && &carrier->gameObject() == &selfObject) carrier = nullptr;
+    // Only the components that define this kind of callback are called; without any on either
+    // object the side has nothing to deliver.
+    const bool enter = e.kind == ContactTracker::Event::Kind::Enter;
+    const unsigned kind = e.trigger ? (enter ? Component::kTriggerEnter2D : Component::kTriggerExit2D)
+                                    : (enter ? Component::kCollisionEnter2D : Component::kCollisionExit2D);
+    if (!((selfObject.contactCallbacks() | (carrier ? carrier->gameObject().contactCallbacks() : 0u)) & kind)) return;
     // A component lives as long as its object: while the collider lives, so do the components
     // of its object; those of the body's object (a parent, which a callback may detach first)
     // while that object does.
@@ -374,12 +380,13 @@ void PhysicsWorld::DeliverSide(const ContactTracker::Event& e, bool sideA) {
     } done{targets, outer, delivering_};
     delivering_ = true;
     targets.reserve(selfObject.components().size() + (carrier ? carrier->gameObject().components().size() : 0));
-    for (auto& c : selfObject.components()) targets.push_back(c.get());
+    for (auto& c : selfObject.components())
+        if (c->contactCallbacks() & kind) targets.push_back(c.get());
     const size_t selfCount = targets.size();
     if (carrier)
-        for (auto& c : carrier->gameObject().components()) targets.push_back(c.get());
+        for (auto& c : carrier->gameObject().components())
+            if (c->contactCallbacks() & kind) targets.push_back(c.get());
 
-    const bool enter = e.kind == ContactTracker::Event::Kind::Enter;
     Collision2D collision;
     if (!e.trigger) {
         collision.collider = other;

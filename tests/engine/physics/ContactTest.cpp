@@ -183,6 +183,29 @@ TEST_F(ContactTest, ACallbackMayDeleteTheBodyItsColliderWasCarriedBy) {
     for (const std::string& line : log) EXPECT_NE(line.rfind("Ball:", 0), 0u) << line;
 }
 
+// A receiver whose class comes from a component class that defines no callback, without a
+// ComponentOf of its own: its callback still comes (delivery passes over only what surely has none).
+class QuietPart : public ComponentOf<QuietPart, Behaviour> {
+public:
+    ENGINE_COMPONENT(QuietPart)
+};
+class Doorbell : public QuietPart {
+public:
+    int rings = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++rings; }
+};
+
+TEST_F(ContactTest, AReceiverOfAClassWithoutItsOwnComponentOfStillHears) {
+    Rigidbody2D* ball = Ball({0, 0.5f});
+    world->SetGravity({0, 0});
+    ball->SetVelocity({6, 0});
+    GameObject* gate = TriggerBox("Gate", {3, 0.5f}, {0.4f, 2}, "Gate");
+    Doorbell& bell = gate->AddComponent<Doorbell>();
+    Frames(40);
+    EXPECT_EQ(bell.rings, 1);
+    EXPECT_EQ(Rec(gate).Count("trigger-enter"), 1);
+}
+
 struct RemovalCase {
     const char* name;
     bool destroy;  // else deactivate
