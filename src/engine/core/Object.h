@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/LifeTable.h"
+#include "engine/core/ObjectHeap.h"
 
 namespace engine {
 
@@ -19,6 +21,12 @@ public:
     virtual ~Object() { LifeTable::Release(life_); }
 
     LifeTable::Life life() const { return life_; }
+
+    // Objects and components are allocated apart from everything else (ObjectHeap).
+    static void* operator new(size_t size) { return ObjectHeap::Allocate(size); }
+    static void operator delete(void* p, size_t size) { ObjectHeap::Free(p, size); }
+    static void* operator new(size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, size_t size, std::align_val_t a) { ::operator delete(p, size, a); }
 
 private:
     LifeTable::Life life_;
