@@ -106,11 +106,7 @@ void Application::Frame() {
 
     scenes_.Advance(time_.frameCount);
     assets_.Advance();
-    for (auto& d : delayedDestroys_)
-        if (d.object && time_.time + 1e-6 >= d.at) Destroy(d.object.get());
-    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                          [&](auto& d) { return !d.object || d.object->destroyPending(); }),
-                           delayedDestroys_.end());
+    if (!delayedDestroys_.empty()) DestroyDue();
     FlushDestroys();
 
     behaviours_.RunStarts();
@@ -149,6 +145,14 @@ void Application::SetAudience(uint8_t observable) {
     audience_ = observable;
     behaviours_.SetAudience(observable);
     hooksDirty_ = true;
+}
+
+void Application::DestroyDue() {
+    for (auto& d : delayedDestroys_)
+        if (d.object && time_.time + 1e-6 >= d.at) Destroy(d.object.get());
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                          [&](auto& d) { return !d.object || d.object->destroyPending(); }),
+                           delayedDestroys_.end());
 }
 
 void Application::RebuildHooks() {

@@ -60,6 +60,7 @@ public:
     T& AddModule(A&&... args) {
         auto m = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *m;
+        static_cast<EngineModule&>(ref).hooksChanged_ = &hooksDirty_;
         modules_.push_back(std::move(m));
         moduleLookups_.clear();
         hooksDirty_ = true;
@@ -122,11 +123,12 @@ private:
     };
     static void SetCurrent(Application* app);  // and the time Time reads
     void FlushQueue();
+    void DestroyDue();  // queues the delayed destructions that are due
     void RunFixedSteps();
     void DeleteObject(GameObject* object);
     // Calls run(module) on every module with code for the hook, in the order they were added. A
-    // module that turns out to have none for it is left out of the hook's list from the next
-    // call on; the lists are made again when a module is added.
+    // module that turns out to have none for it, or rests in it, is left out of the hook's list
+    // from the next call on; the lists are made again when a module is added, rests or wakes.
     template <class F>
     void ForEachModule(EngineModule::Hook hook, F&& run) {
         if (hooksDirty_) RebuildHooks();

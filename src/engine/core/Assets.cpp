@@ -59,7 +59,7 @@ GameObject* Assets::Instantiate(const GameObject& tmpl, Vec3 position, float rot
     return raw;
 }
 
-void Assets::Advance() {
+void Assets::CompletePending() {
     // A request completes on the frame after it was made, in the order made.
     auto ready = std::move(pending_);
     pending_.clear();

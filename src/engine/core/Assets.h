@@ -39,10 +39,13 @@ public:
     // A live copy of a template as a root of the active scene (or under the parent).
     GameObject* Instantiate(const GameObject& tmpl, Vec3 position, float rotation = 0, GameObject* parent = nullptr);
 
-    void Advance();  // once per frame: completes the pending loads
+    void Advance() {  // once per frame: completes the pending loads
+        if (!pending_.empty()) CompletePending();
+    }
     void ClearCache();
 
 private:
+    void CompletePending();
     std::map<std::string, Builder, std::less<>> builders_;
     std::map<std::string, std::unique_ptr<GameObject>, std::less<>> cache_;
     std::vector<std::shared_ptr<AssetRequest>> pending_;

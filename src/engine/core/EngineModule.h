@@ -26,32 +26,52 @@ public:
     virtual uint8_t Presents() const { return presentation::kNothing; }
 
     enum Hook { kBeginFrame, kFixedStep, kAfterRoutines, kRender, kEndFrame, kHooks };
-    // The hook was found to be the empty default: the application leaves the module out of it.
-    bool idleIn(Hook hook) const { return idle_ & (1u << hook); }
+    // The hook was found to be the empty default or rests (Rest): the application leaves the
+    // module out of it.
+    bool idleIn(Hook hook) const { return (idle_ | resting_) & (1u << hook); }
 
     // The application's calls of the hooks.
     void RunBeginFrame() {
-        if (!(idle_ & kIdleBeginFrame)) BeginFrame();
+        if (!((idle_ | resting_) & kIdleBeginFrame)) BeginFrame();
     }
     void RunFixedStep(float dt) {
-        if (!(idle_ & kIdleFixedStep)) FixedStep(dt);
+        if (!((idle_ | resting_) & kIdleFixedStep)) FixedStep(dt);
     }
     void RunAfterRoutines() {
-        if (!(idle_ & kIdleAfterRoutines)) AfterRoutines();
+        if (!((idle_ | resting_) & kIdleAfterRoutines)) AfterRoutines();
     }
     void RunRender() {
-        if (!(idle_ & kIdleRender)) Render();
+        if (!((idle_ | resting_) & kIdleRender)) Render();
     }
     void RunEndFrame() {
-        if (!(idle_ & kIdleEndFrame)) EndFrame();
+        if (!((idle_ | resting_) & kIdleEndFrame)) EndFrame();
+    }
+
+protected:
+    // A hook with nothing to do until something gives it work (no transfer in flight, no notice
+    // on screen): Rest takes the module out of the hook's list, Wake puts it back for the hook's
+    // next pass (a module woken during a pass of the hook it rests in is called from the next
+    // one). Whatever can give the hook work must wake it; Wake costs a test when it is awake.
+    void Rest(Hook hook) {
+        if (!(resting_ & (1u << hook))) SetResting(uint8_t(resting_ | (1u << hook)));
+    }
+    void Wake(Hook hook) {
+        if (resting_ & (1u << hook)) SetResting(uint8_t(resting_ & ~(1u << hook)));
     }
 
 private:
+    friend class Application;
     static constexpr uint8_t kIdleBeginFrame = 1 << kBeginFrame, kIdleFixedStep = 1 << kFixedStep,
                              kIdleAfterRoutines = 1 << kAfterRoutines, kIdleRender = 1 << kRender,
                              kIdleEndFrame = 1 << kEndFrame;
     void MarkIdle(uint8_t hook) { idle_ |= hook; }
+    void SetResting(uint8_t resting) {
+        resting_ = resting;
+        if (hooksChanged_) *hooksChanged_ = true;  // the application sorts its lists out again
+    }
     uint8_t idle_ = 0;
+    uint8_t resting_ = 0;
+    bool* hooksChanged_ = nullptr;  // the flag of the application it was added to
 };
 
 }  // namespace engine

@@ -87,10 +87,9 @@ void SceneManager::Unsubscribe(int id) {
                     handlers_.end());
 }
 
-void SceneManager::Advance(long frame) {
-    frame_ = frame;
+void SceneManager::CompletePending() {
     // Operations complete on a frame after the one that asked for them, in the order asked.
-    while (!pending_.empty() && pending_.front().frame < frame) {
+    while (!pending_.empty() && pending_.front().frame < frame_) {
         Pending p = std::move(pending_.front());
         pending_.erase(pending_.begin());
         if (p.kind == Pending::Kind::Unload) {

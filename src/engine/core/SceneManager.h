@@ -57,12 +57,16 @@ public:
     void Unsubscribe(int id);
 
     // Called once per frame by the application: advances pending operations.
-    void Advance(long frame);
+    void Advance(long frame) {
+        frame_ = frame;
+        if (!pending_.empty()) CompletePending();
+    }
     bool Busy() const { return !pending_.empty(); }
     // Unloads every scene, the surviving objects included (shutdown).
     void UnloadEverything();
 
 private:
+    void CompletePending();  // the operations asked for before this frame
     struct Pending {
         enum class Kind { Load, Unload } kind;
         std::string name;

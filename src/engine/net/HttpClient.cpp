@@ -72,6 +72,7 @@ HttpClient* HttpClient::Current() {
 
 std::shared_ptr<HttpTransfer> HttpClient::Send(const HttpRequest& request) {
     auto transfer = std::make_shared<HttpTransfer>();
+    Wake(kBeginFrame);  // completes, or fails, in a later poll
     auto fail = [&](const char* why) {
         transfer->response_.error = why;
         failedAtStart_.push_back(transfer);

@@ -45,7 +45,11 @@ public:
     void Poll();
     std::size_t active() const { return transfers_.size(); }
 
-    void BeginFrame() override { Poll(); }
+    // With nothing in flight the poll rests until the next Send.
+    void BeginFrame() override {
+        Poll();
+        if (transfers_.empty() && failedAtStart_.empty()) Rest(kBeginFrame);
+    }
 
     // The client of the current application, if it has one.
     static HttpClient* Current();

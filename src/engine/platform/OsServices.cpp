@@ -80,6 +80,7 @@ bool OsServices::OpenURL(const std::string& url) {
 void OsServices::ShowToast(const std::string& text) {
     toast_ = text;
     toastLeft_ = toastSeconds;
+    Wake(kEndFrame);
     EventLog::Emit(events::Toast, {{"text", text}});
 }
 
@@ -118,6 +119,7 @@ void OsServices::EndFrame() {
         Application* app = Application::Current();
         toastLeft_ -= app ? app->time().unscaledDeltaTime : 0.f;
     }
+    if (toastLeft_ <= 0) Rest(kEndFrame);  // until the next toast
 }
 
 }  // namespace engine

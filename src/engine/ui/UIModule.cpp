@@ -233,7 +233,10 @@ void UIModule::AttachToRenderer() {
     attached_ = true;
 }
 
-void UIModule::BeginFrame() { AttachToRenderer(); }
+void UIModule::BeginFrame() {
+    AttachToRenderer();
+    if (attached_) Rest(kBeginFrame);  // for good: it stays attached
+}
 
 void UIModule::Render() { AttachToRenderer(); }
 

@@ -191,6 +191,44 @@ TEST_F(Fixture, ModulesHearEveryHookTheyHaveCodeFor) {
     }
 }
 
+// A module with nothing to do rests in the hook: it is passed over, the others keep their turn,
+// and once woken it is called again from the hook's next pass, in its place.
+TEST_F(Fixture, ARestingModuleIsPassedOverUntilWoken) {
+    struct Sleepy : EngineModule {
+        std::string id;
+        int work = 0;
+        explicit Sleepy(std::string name) : id(std::move(name)) {}
+        void BeginFrame() override {
+            Note(id + ".BeginFrame");
+            if (work > 0) --work;
+            if (work == 0) Rest(kBeginFrame);
+        }
+        void EndFrame() override { Note(id + ".EndFrame"); }
+        void Give(int n) {
+            work += n;
+            Wake(kBeginFrame);
+        }
+    };
+    auto& a = app.AddModule<Sleepy>("a");
+    auto& b = app.AddModule<Sleepy>("b");
+    a.work = 2;
+    const std::vector<std::string> both{"a.BeginFrame", "b.BeginFrame", "a.EndFrame", "b.EndFrame"};
+    const std::vector<std::string> onlyA{"a.BeginFrame", "a.EndFrame", "b.EndFrame"};
+    const std::vector<std::string> none{"a.EndFrame", "b.EndFrame"};
+    const std::vector<std::string> onlyB{"b.BeginFrame", "a.EndFrame", "b.EndFrame"};
+    const std::vector<std::vector<std::string>> expected{both, onlyA, none, none, onlyB, both, onlyA, none};
+    for (size_t f = 0; f < expected.size(); ++f) {
+        if (f == 4) b.Give(1);
+        if (f == 5) {
+            a.Give(2);
+            b.Give(1);
+        }
+        log.clear();
+        app.Step(0.01);
+        EXPECT_EQ(log, expected[f]) << "frame " << f;
+    }
+}
+
 TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
     struct SelfDestroy : ComponentOf<SelfDestroy, Behaviour> {
         ENGINE_COMPONENT(SelfDestroy)
