@@ -57,6 +57,7 @@ void HouseAd::LoadAd() {
     if (destroyed_) return;
     loaded_ = false;
     loadAt_ = engine::Time::realtimeSinceStartup() + network_->loadSeconds;
+    network_->WakeUpdate();
 }
 
 void HouseAd::Show() {
@@ -64,6 +65,7 @@ void HouseAd::Show() {
     if (kind_ == Kind::Interstitial) {
         if (!loaded_ || wanted_) return;
         countdown_ = network_->closeAfterSeconds;
+        network_->WakeUpdate();
     }
     wanted_ = true;
     if (loaded_) {

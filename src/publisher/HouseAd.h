@@ -49,6 +49,8 @@ private:
     // Whether Tick has anything to do at that real time: a load that completes or a close
     // countdown that runs. Tick does nothing at all when this is false.
     bool Due(double now) const;
+    // Whether it can fall due later: a load under way or a close countdown left.
+    bool WaitsForTime() const { return !destroyed_ && (loadAt_ >= 0 || (kind_ == Kind::Interstitial && countdown_ > 0)); }
     void Build();
     const char* KindName() const { return kind_ == Kind::Banner ? "banner" : "interstitial"; }
 

@@ -45,7 +45,16 @@ void HouseAdNetwork::Update() {
         const auto a = w.lock();
         return a && a->Due(now);
     };
-    if (std::none_of(ads_.begin(), ads_.end(), due)) return;
+    if (std::none_of(ads_.begin(), ads_.end(), due)) {
+        // With no load under way and no countdown to run, nothing can fall due: the network rests
+        // until an advert loads or shows (HouseAd::LoadAd, Show wake it).
+        const auto waits = [](const std::weak_ptr<HouseAd>& w) {
+            const auto a = w.lock();
+            return a && a->WaitsForTime();
+        };
+        if (std::none_of(ads_.begin(), ads_.end(), waits)) RestUpdate();
+        return;
+    }
     // An event handler may create or destroy adverts: tick a copy. A nested Update (from a
     // handler) finds ticking_ moved out and makes its own.
     std::vector<std::weak_ptr<HouseAd>> copy = std::move(ticking_);

@@ -148,10 +148,9 @@ void BehaviourRegistry::SetAudience(uint8_t audience) {
     Merge();  // at once unless a pass is under way; then after it
 }
 
-void BehaviourRegistry::RunStarts() {
+void BehaviourRegistry::StartPass() {
     // Start may start further behaviours; they start in the same pass. Bounded so that a
     // behaviour creating copies of itself cannot loop for ever.
-    if (!mayStart_ && pending_.empty()) return;  // every behaviour listed has started
     bool waiting = false;  // one was passed over (its object is going)
     for (int round = 0; round < 16; ++round) {
         Merge();

@@ -23,7 +23,9 @@ public:
 
     // Calls Start on every running behaviour that has not started, including those started by a
     // Start call of this pass.
-    void RunStarts();
+    void RunStarts() {
+        if (mayStart_ || !pending_.empty()) StartPass();  // else every behaviour listed has started
+    }
 
     enum Phase { kFixedUpdate, kUpdate, kLateUpdate, kPhases };
 
@@ -42,6 +44,7 @@ public:
     void SetAudience(uint8_t audience);
 
 private:
+    void StartPass();
     void Merge();
     bool MergeDue() const;  // Merge would change something
     void RebuildPhases();

@@ -119,25 +119,14 @@ void RoutineScheduler::Resume(Entry& e) {
     if (e.handle.done()) MarkStopped(e);
 }
 
-void RoutineScheduler::ResumeFrame() {
+void RoutineScheduler::ResumePass(bool endOfFrame) {
     // Only the routines that existed when the pass began: new ones already ran to their first wait.
     size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *entries_[i];
         if (e.stopped) continue;
         if (e.owner && !e.ownerRef) { MarkStopped(e); continue; }
-        if (Ready(e, false)) Resume(e);
-    }
-    Sweep();
-}
-
-void RoutineScheduler::ResumeEndOfFrame() {
-    size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Entry& e = *entries_[i];
-        if (e.stopped) continue;
-        if (e.owner && !e.ownerRef) { MarkStopped(e); continue; }
-        if (Ready(e, true)) Resume(e);
+        if (Ready(e, endOfFrame)) Resume(e);
     }
     Sweep();
 }

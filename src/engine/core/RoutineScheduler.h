@@ -27,10 +27,15 @@ public:
     bool IsRunning(RoutineId id) const;
     size_t Count() const;
 
-    // Resumes the routines whose waits are over (all kinds but end of frame).
-    void ResumeFrame();
+    // Resumes the routines whose waits are over (all kinds but end of frame). With no routine
+    // at all (most frames of a race) neither is more than a test.
+    void ResumeFrame() {
+        if (!entries_.empty()) ResumePass(false);
+    }
     // Resumes the routines that wait for the end of the frame.
-    void ResumeEndOfFrame();
+    void ResumeEndOfFrame() {
+        if (!entries_.empty()) ResumePass(true);
+    }
 
     // Starts a routine nested in the one being resumed now (same owner; stopped with it).
     RoutineId StartNested(Routine routine);
@@ -50,6 +55,7 @@ private:
         anyStopped_ = true;
     }
     bool Ready(const Entry& e, bool endOfFrame) const;
+    void ResumePass(bool endOfFrame);
     void Resume(Entry& e);
     void Sweep();
     Entry* FindEntry(RoutineId id);

@@ -183,8 +183,9 @@ TEST(KeyValueStore, RewritingTheSameValuesSavesNothingButAChangeIsSaved) {
             EXPECT_EQ(std::filesystem::file_size(log), before) << "a save of unchanged values wrote to the store";
             c.apply(*store);
             EXPECT_TRUE(store->Save());
-            if (std::string(c.what) != "changed and changed back")
+            if (std::string(c.what) != "changed and changed back") {
                 EXPECT_GT(std::filesystem::file_size(log), before) << "the change was not committed";
+            }
         }
         auto store = KeyValueStore::Open(file);
         c.check(*store);
