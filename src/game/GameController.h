@@ -115,6 +115,10 @@ private:
     bool noFocus = false;
 
     bool toldSavesFail_ = false;  // the player hears once that progress cannot be saved
+    // unlockedUpgrades as a save last encoded it, and the bytes: the next save encodes the grid
+    // again only when it differs from this one (a save comes with every screen change).
+    engine::Int32Grid encodedUpgrades_;
+    std::optional<std::vector<std::uint8_t>> upgradeBytes_;
     int sceneLoadedHandler_ = 0;
     int focusHandler_ = 0;
 };

@@ -23,8 +23,11 @@ void GameController::SaveProgress() {
     store.SetBool("done", done);
     store.SetInt("totalMoney", totalMoney);
     if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray(ownedCars)) store.SetBytes("ownedCars", *bytes);
-    if (auto bytes = Kesh::Kesh_Controller::ConvertToByteArray2(unlockedUpgrades))
-        store.SetBytes("unlockedUpgrades", *bytes);
+    if (!upgradeBytes_ || !(encodedUpgrades_ == unlockedUpgrades)) {
+        upgradeBytes_ = Kesh::Kesh_Controller::ConvertToByteArray2(unlockedUpgrades);
+        encodedUpgrades_ = unlockedUpgrades;
+    }
+    if (upgradeBytes_) store.SetBytes("unlockedUpgrades", *upgradeBytes_);
     const bool saved = store.Save();
     engine::EventLog::Emit(events::Save, {{"ok", saved}});
     if (!saved && !toldSavesFail_) {

@@ -126,6 +126,38 @@ TEST(Progress, SaveThenLoadKeepsEveryField) {
     EXPECT_EQ(gc.unlockedUpgrades, Grid(9, 4, upgrades));
 }
 
+// Saves follow one another (one per screen change): each stores the grid and the other values as
+// they are at that save, an unchanged grid included, and what the last one stored is read back.
+TEST(Progress, EachSaveStoresTheValuesAsTheyAreThen) {
+    TempDir dir;
+    std::vector<std::int32_t> upgrades(36, 0);
+    {
+        Game game(dir.path);
+        ASSERT_TRUE(game.BootToTitle());
+        GameController& gc = *game.gc();
+        auto storedGrid = [&] { return Kesh_Controller::ConvertToArray2(game.store().GetBytes("unlockedUpgrades")); };
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            upgrades[size_t(round * 5)] = round + 1;
+            gc.unlockedUpgrades = Grid(9, 4, upgrades);
+            gc.SaveProgress();
+            EXPECT_EQ(storedGrid(), Grid(9, 4, upgrades));
+            gc.totalMoney = 1000 * (round + 1);
+            gc.SaveProgress();  // the grid as it was
+            EXPECT_EQ(storedGrid(), Grid(9, 4, upgrades));
+            EXPECT_EQ(game.store().GetInt("totalMoney"), 1000 * (round + 1));
+        }
+        gc.unlockedUpgrades.values[35] = 3;  // changed in place
+        gc.SaveProgress();
+        upgrades[35] = 3;
+        EXPECT_EQ(storedGrid(), Grid(9, 4, upgrades));
+    }
+    Game game(dir.path);
+    ASSERT_TRUE(game.BootToTitle());
+    EXPECT_EQ(game.gc()->unlockedUpgrades, Grid(9, 4, upgrades));
+    EXPECT_EQ(game.gc()->totalMoney, 3000);
+}
+
 // Stored values the game never writes: start-up still reaches the title screen, every table
 // lookup stays in range, and each valid value is kept.
 struct StoredCase {
