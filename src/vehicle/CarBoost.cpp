@@ -14,6 +14,7 @@
 #include "state/GameState.h"
 #include "state/RaceDisplay.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarInput.h"
 #include "vehicle/VehicleComponents.h"
 
 namespace {
@@ -108,10 +109,44 @@ void CarBoost::PlayEffects(bool on) {
     }
 }
 
+void CarBoost::GiveBackFrames() {
+    CarInput* input = handedInput_.ref.get();
+    handedInput_.ref = nullptr;
+    handed_.active = handed_.fresh = handed_.inputRuns = false;
+    if (input) input->TakeBackFrames();
+}
+
+void CarBoost::OnDisable() {
+    // The bot's input runs its own frames again, from the next pass on.
+    if (handed_.active) GiveBackFrames();
+}
+
+// What CarInput::Update does on a bot (its controller is this nitro's, its nitro this one).
+void CarBoost::RunHandedFrame(CarController* cc, const GameState* gc) {
+    if (handed_.fresh) {
+        handed_.fresh = false;
+        return;
+    }
+    if (!handed_.inputRuns || !cc || !gc) return;
+    if (cc->carType != carTypes::Bot) [[unlikely]] {
+        // No longer a bot (never in a game): the input drives it again, from this frame on.
+        CarInput* input = handedInput_.ref.get();
+        GiveBackFrames();
+        if (input) input->Update();
+        return;
+    }
+    if (gc->isGameEnded()) [[unlikely]]
+        if (CarInput* input = handedInput_.ref.get()) input->Silence();
+    if (!gc->isGameRunning()) return;
+    cc->direction = 1;
+    boostEnable = cc->boost;
+}
+
 void CarBoost::Update() {
     CarController* cc = carController.get();
-    if (!cc) return;
     GameState* gc = GameState::Current();
+    if (handed_.active) RunHandedFrame(cc, gc);
+    if (!cc) return;
     const bool running = gc && gc->isGameRunning();
     if (!running) boostEnable = false;
 

@@ -13,6 +13,8 @@
 #include "engine/render/ParticleSystem.h"
 
 class CarController;
+class CarInput;
+class GameState;
 
 class CarBoost : public engine::ComponentOf<CarBoost, engine::Behaviour> {
 public:
@@ -21,8 +23,28 @@ public:
     // What every frame reads and writes first, together after the base; the set-up after it.
     engine::Ref<CarController> carController;
     bool isBot = false;
-    bool boostEnable = false;                   // request to fire, written every frame by the car input
+    bool boostEnable = false;                   // request to fire, written every frame by the car input (a bot's by this, for it)
     bool isParticlePlaying = false;             // flames (and sound) on
+
+private:
+    friend class CarInput;
+    // A bot's car input that handed its frames over (CarInput::HandFramesToNitro): while that
+    // input runs (its OnEnable and OnDisable keep inputRuns), this does what its frame would
+    // do, first thing in Update and from what it reads anyway (the controller, its own nitro
+    // request): the input is neither called nor read, but to silence its sounds when the race
+    // is over. `fresh`: handed over in this very frame, whose turn of the input has run. Here,
+    // beside what every frame reads; not copied: a copy of the car has an input of its own.
+    struct Handed {
+        Handed() = default;
+        Handed(const Handed&) {}
+        Handed& operator=(const Handed&) { return *this; }
+        bool active = false;
+        bool fresh = false;
+        bool inputRuns = false;
+    };
+    Handed handed_;
+
+public:
     float boost = 100;                          // current amount
     float boostMax = 100;                       // a full tank
 
@@ -36,9 +58,21 @@ public:
     int ExecutionOrder() const override { return -1; }
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     ENGINE_FIELDS
 
 private:
+    // The input of handed_ (read only when the frames go back or the race is over); not copied.
+    struct HandedInput {
+        HandedInput() = default;
+        HandedInput(const HandedInput&) {}
+        HandedInput& operator=(const HandedInput&) { return *this; }
+        engine::Ref<CarInput> ref;
+    };
+    HandedInput handedInput_;
+    void RunHandedFrame(CarController* cc, const GameState* gc);
+    void GiveBackFrames();
+
     void PlayEffects(bool on);
     void Ignite(CarController& cc);
     void PutOut(CarController& cc);

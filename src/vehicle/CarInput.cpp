@@ -113,30 +113,68 @@ void CarInput::Start() {
     rotationPower2 = RoundEven(float(rotationPower2) * coolness * 0.01f);
 }
 
+void CarInput::Silence() {
+    accOn = idleOn = false;
+    if (idleSound) idleSound->Stop();
+    if (engineSound) engineSound->Stop();
+}
+
+void CarInput::BotFrame(CarController& cc, const GameState& gc) {
+    if (gc.isGameEnded()) Silence();
+    if (!gc.isGameRunning()) return;
+    cc.direction = 1;
+    if (CarBoost* nitro = carBoost.get()) nitro->boostEnable = cc.boost;
+}
+
+void CarInput::HandFramesToNitro() {
+    // Only to a running nitro on this object, which is called whenever this input would be (it
+    // dies with it) and takes its frames back when it stops running (CarBoost::OnDisable), and
+    // only while both drive the same controller. The links are the ones Start made; they are
+    // not looked at again.
+    CarBoost* nitro = carBoost.get();
+    if (!nitro || &nitro->gameObject() != &gameObject() || !nitro->isActiveAndEnabled() || !nitro->started()) return;
+    if (nitro->carController.get() != carController.get()) return;
+    if (nitro->handed_.active) return;  // it does another input's frames
+    nitro->handedInput_.ref = this;
+    nitro->handed_.active = true;
+    nitro->handed_.fresh = true;  // this frame has run
+    nitro->handed_.inputRuns = true;
+    RestUpdate();
+}
+
+CarBoost* CarInput::HandedTo() const {
+    CarBoost* nitro = carBoost.get();
+    return nitro && nitro->handed_.active && nitro->handedInput_.ref.get() == this ? nitro : nullptr;
+}
+
+void CarInput::OnEnable() {
+    if (CarBoost* nitro = HandedTo()) nitro->handed_.inputRuns = true;
+}
+
+void CarInput::OnDisable() {
+    // Resting, it is left out of the pass when enabled again; its nitro goes on doing its
+    // frames then.
+    if (CarBoost* nitro = HandedTo()) nitro->handed_.inputRuns = false;
+}
+
+void CarInput::TakeBackFrames() { WakeUpdate(); }
+
 void CarInput::Update() {
     CarController* cc = carController.get();
     GameState* gc = GameState::Current();
     if (!cc || !gc) return;
-    const bool bot = cc->carType == carTypes::Bot;
-    if (!bot) {
-        if (autopilot) autopilot(*this);
-        if (readDevices) ReadDevices();
+    if (cc->carType == carTypes::Bot) {
+        BotFrame(*cc, *gc);
+        HandFramesToNitro();
+        return;
     }
+    if (autopilot) autopilot(*this);
+    if (readDevices) ReadDevices();
 
-    if (gc->isGameEnded()) {
-        accOn = idleOn = false;
-        if (idleSound) idleSound->Stop();
-        if (engineSound) engineSound->Stop();
-    }
+    if (gc->isGameEnded()) Silence();
     if (!gc->isGameRunning()) return;
 
     CarBoost* nitro = carBoost.get();
-    if (bot) {
-        cc->direction = 1;
-        if (nitro) nitro->boostEnable = cc->boost;
-        return;
-    }
-
     cc->throttle = pedal;
     if (accBtn) {
         cc->direction = 1;

@@ -15,6 +15,7 @@
 
 class CarController;
 class CarBoost;
+class GameState;
 
 // Who holds a button. A button is held while any source holds it, so releasing a key does not
 // release a touch button held at the same time.
@@ -84,7 +85,21 @@ public:
     void Update() override;
     ENGINE_FIELDS
 
+    // A bot's input does nothing that anyone but its own car's nitro reads before the nitro's
+    // turn (order -1, after -2): it holds full throttle and passes on the bot's nitro timing,
+    // or silences its sounds once the race is over. So after its first frame it rests and the
+    // nitro on its object (CarBoost) does its frames, first thing in its own Update: a bot's
+    // input costs no call a frame. TakeBackFrames: the nitro stops doing them.
+    void TakeBackFrames();
+    // The race is over: both sounds fade out.
+    void Silence();
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    void BotFrame(CarController& cc, const GameState& gc);
+    void HandFramesToNitro();
+    CarBoost* HandedTo() const;  // the nitro doing this input's frames, if any
     static int ButtonIndex(std::string_view name);
     void Hold(int button, InputSource source, bool held);
     void ReadDevices();

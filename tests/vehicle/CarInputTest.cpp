@@ -216,6 +216,60 @@ TEST_F(CarInputTest, BotHoldsFullThrottleFromGo) {
     EXPECT_FALSE(bot.input->idleOn);
 }
 
+// A bot's input rests after its first frame and its nitro runs its frames: whoever runs them,
+// each frame the bot holds full throttle, passes on its nitro timing and, once the race is
+// over, silences its sounds; a disabled input does nothing, and an input whose nitro stops
+// (or whose car stops being a bot) runs its own frames again.
+TEST_F(CarInputTest, BotInputFramesRunWhoeverRunsThem) {
+    world->SetGravity({0, 0});
+    Car bot = Bot({0, 10});
+    gc->carPosition = 0;  // level with the player: no nitro requests of its own
+    Frames(2);
+    const auto throttleHeld = [&] {
+        bot.cc->direction = 0;
+        Frames(1);
+        return bot.cc->direction == 1;
+    };
+    EXPECT_TRUE(throttleHeld()) << "run by the nitro";
+    bot.cc->boost = true;
+    bot.cc->boostTimeBot = 0;
+    Frames(1);
+    EXPECT_TRUE(bot.nitro->boostEnable) << "the request reaches the nitro in the same frame";
+    bot.cc->boost = false;
+    Frames(1);
+    EXPECT_FALSE(bot.nitro->boostEnable);
+
+    bot.input->SetEnabled(false);
+    EXPECT_FALSE(throttleHeld()) << "a disabled input does nothing";
+    bot.input->SetEnabled(true);
+    EXPECT_TRUE(throttleHeld());
+
+    bot.nitro->SetEnabled(false);
+    EXPECT_TRUE(throttleHeld()) << "the input runs its own frames again";
+    EXPECT_TRUE(throttleHeld());
+    bot.nitro->SetEnabled(true);
+    EXPECT_TRUE(throttleHeld());
+    EXPECT_TRUE(throttleHeld());
+
+    // Made the player's car: from this frame on the buttons drive it.
+    bot.cc->carType = carTypes::Player;
+    bot.cc->direction = 5;
+    Frames(1);
+    EXPECT_EQ(bot.cc->direction, 0);
+    bot.input->OnClick(CarInput::kBrake, true);
+    Frames(1);
+    EXPECT_EQ(bot.cc->direction, -1);
+    bot.input->OnClick(CarInput::kBrake, false);
+    bot.cc->carType = carTypes::Bot;
+    Frames(2);
+    EXPECT_TRUE(throttleHeld());
+
+    gc->GameOver(0.5f);
+    Frames(1);
+    EXPECT_EQ(Engine(bot)->fadeState, FadeState::FadingOut);
+    EXPECT_EQ(Idle(bot)->fadeState, FadeState::FadingOut);
+}
+
 // ---------------------------------------------------------------- keyboard, game pad, autopilot
 
 struct KeyCase {
