@@ -21,6 +21,7 @@
 #include "state/GameRules.h"
 #include "state/GameState.h"
 #include "state/RaceDisplay.h"
+#include "vehicle/CarStabilizeRotation.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -290,6 +291,14 @@ void CarController::ReportProgress(float x, GameState& gc) {
 
 // ---------------------------------------------------------------- per frame
 
+void CarController::WakeWhenFlying(CarStabilizeRotation& stabiliser) { stabiliser_ = &stabiliser; }
+
+bool CarController::CheckedGroundThisFrame() const { return groundCheckFrame_ == engine::Time::frameCount(); }
+
+void CarController::CarFlies() {
+    if (CarStabilizeRotation* s = stabiliser_.get()) s->CarFlies();
+}
+
 void CarController::Update() {
     GameState* gc = GameState::Current();
     if (setUp_ && gc && gc->isGameRunning()) CheckForGrounded();
@@ -307,9 +316,11 @@ void CarController::CheckForGrounded() {
 
     const bool backHit = engine::Physics2D::RaycastAny(backPos, down, 2, groundLayer);
     const bool frontHit = engine::Physics2D::RaycastAny(frontPos, down, 2, groundLayer);
+    groundCheckFrame_ = engine::Time::frameCount();
 
     if (!backHit && !frontHit) {
         playerisInAir = true;
+        if (!playerIsGrounded) CarFlies();
         if (playerIsGrounded) {
             const float z = engine::WrapAngle180(body->rotation());
             rotationOnZ = z;
@@ -384,6 +395,7 @@ void CarController::OnCollisionEnter2D(const engine::Collision2D& c) {
 void CarController::OnCollisionExit2D(const engine::Collision2D& c) {
     if (!c.gameObject || (groundLayer & engine::Layers::Bit(c.gameObject->layer)) == 0) return;
     playerIsGrounded = false;
+    if (playerisInAir) CarFlies();
 }
 
 template <class V>

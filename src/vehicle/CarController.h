@@ -14,6 +14,7 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "state/GameTypes.h"
 
+class CarStabilizeRotation;
 class GameState;
 namespace engine {
 class PhysicsWorld;
@@ -84,6 +85,9 @@ private:
     // The physics world of the application the car started in, for its gravity on every step:
     // an application keeps its modules for its whole life. Null when it had none then.
     engine::PhysicsWorld* world_ = nullptr;
+    long groundCheckFrame_ = -1;  // Time::frameCount() of the last ground check
+    engine::Ref<CarStabilizeRotation> stabiliser_;
+    void CarFlies();
 
 public:
     // Template parts (child objects of the car).
@@ -101,6 +105,14 @@ public:
     // component's type is tested unless an object holds two (a car's colliders meet triggers
     // on every frame they touch).
     static CarController* InParent(const engine::GameObject& object);
+
+    // A stabiliser resting while the car does not fly: woken whenever the ground check finds the
+    // car in the air with the body touching nothing, and when the body leaves the ground while
+    // the car is in the air. One per controller (a later one takes the place).
+    void WakeWhenFlying(CarStabilizeRotation& stabiliser);
+    bool WakesWhenFlying(const CarStabilizeRotation& stabiliser) const { return stabiliser_.get() == &stabiliser; }
+    // The ground check ran in the frame under way (it sets the flags from the wheel rays).
+    bool CheckedGroundThisFrame() const;
 
     // Tuning from the statistics and upgrades (run by set-up).
     void init();

@@ -8,13 +8,21 @@
 
 void CarStabilizeRotation::Start() {
     carController = gameObject().GetComponent<CarController>();
-    if (carController && carController->carType == carTypes::Player) SetEnabled(false);
+    if (carController && carController->carType == carTypes::Player) return SetEnabled(false);
+    if (carController) carController->WakeWhenFlying(*this);
 }
 
 void CarStabilizeRotation::Update() {
     // The flags first: a car on the ground (most frames) needs no look at its body.
     CarController* cc = carController.get();
-    if (!cc || !cc->playerisInAir || cc->playerIsGrounded) return;
+    if (!cc) return;
+    if (!cc->playerisInAir || cc->playerIsGrounded) {
+        // Rest until the controller finds the car flying, once it has looked at the ground in
+        // this frame (before it does, or if it stops looking, what it last found may be changed
+        // by others).
+        if (cc->CheckedGroundThisFrame() && cc->WakesWhenFlying(*this)) RestUpdate();
+        return;
+    }
     engine::Rigidbody2D* body = cc->car_body.get();
     GameState* gc = GameState::Current();
     if (!body || !gc || !gc->isGameRunning()) return;

@@ -160,6 +160,26 @@ TEST_F(CarStunt, FlyingBotEasesTowardsLevel) {
     EXPECT_NEAR(other.Angle(), before * 0.98f, 0.02f);  // the turn asked for before the flag
     Frames(2);
     EXPECT_NEAR(other.Angle(), before * 0.98f, 0.02f);
+    // Off its body again: eased from the next check on.
+    other.cc->playerIsGrounded = false;
+    Frames(2);
+    EXPECT_NEAR(other.Angle(), before * 0.98f * 0.98f, 0.02f);
+}
+
+// The stabiliser rests while its bot stands on its wheels and eases it from the very frame the
+// bot leaves the ground, as if it had looked on every frame.
+TEST_F(CarStunt, StandingBotIsEasedFromTheFrameItFlies) {
+    world->SetGravity({0, 0});
+    pad = Box({0, 10 - 1.5f}, {12, 0.4f});
+    Car bot = LightWheelCar(carTypes::Bot, {0, 10}, 30);
+    Frames(5);
+    ASSERT_FALSE(bot.cc->playerisInAir);
+    pad->SetActive(false);
+    Frames(1);  // found flying: the stabiliser asks for 2 % less tilt
+    ASSERT_TRUE(bot.cc->playerisInAir);
+    const float flying = bot.Angle();
+    Frames(1);
+    EXPECT_NEAR(bot.Angle(), flying * 0.98f, 0.02f);
 }
 
 }  // namespace
