@@ -26,7 +26,7 @@ public:
     static void* operator new(size_t size) { return ObjectHeap::Allocate(size); }
     static void operator delete(void* p, size_t size) { ObjectHeap::Free(p, size); }
     static void* operator new(size_t size, std::align_val_t a) { return ::operator new(size, a); }
-    static void operator delete(void* p, size_t size, std::align_val_t a) { ::operator delete(p, size, a); }
+    static void operator delete(void* p, size_t, std::align_val_t a) { ::operator delete(p, a); }
 
 private:
     LifeTable::Life life_;

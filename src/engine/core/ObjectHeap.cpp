@@ -7,8 +7,6 @@ namespace engine {
 
 namespace {
 
-constexpr bool kPooled = ObjectHeap::kPooled;
-
 constexpr size_t kGrain = 16;  // the ordinary heap's alignment too
 constexpr size_t kClasses = ObjectHeap::kLargest / kGrain;
 constexpr size_t kBlock = 16 * 1024;
@@ -61,7 +59,7 @@ void* ObjectHeap::Allocate(size_t size) {
 
 void ObjectHeap::Free(void* p, size_t size) {
     if (!p) return;
-    if (!kPooled || size == 0 || size > kLargest) return ::operator delete(p, size);
+    if (!kPooled || size == 0 || size > kLargest) return ::operator delete(p);
     Heap& h = TheHeap();
     std::lock_guard<std::mutex> hold(h.lock);
     SizeClass& c = h.classes[ClassOf(size)];
