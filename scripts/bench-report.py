@@ -91,7 +91,7 @@ lines.append("- **race**: a plain `b2World` built from the game's world at \"GO\
              "bodies, well under 1 % of the copy's work). Once a simulated second its cars are put where the game's "
              "were, so that rounding does not carry it off the game's course. The sampled contact and awake-body "
              "counts below show how close the work is. The game's side is the whole race from \"GO\" to the run's "
-             "end with every behaviour, set up as `sim` sets up its races: sound muted, no renderer, a scratch data folder (its saves skip the flushes to disk).")
+             "end, set up as `sim` sets up its races: no renderer and no sound, so nothing of it can be seen or heard and what only presents (particle effects, scrolling scenery, the player marker, the audio mixer) is left out, while every behaviour that plays the race runs; and a scratch data folder (its saves skip the flushes to disk).")
 lines.append("- **frame**: the very SDL calls the game made for the same frame (triangles, texture copies, filled "
              "rectangles, colours, blend modes, clip rectangles), issued straight to the same software renderer. So "
              "the ratio is what the game spends on top of SDL's own drawing (scene walk, culling, tessellation, text "
