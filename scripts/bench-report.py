@@ -44,6 +44,12 @@ GOALS = {
 }
 
 
+def ratio_text(r):
+    """Two decimals, or three where two would round onto a goal's bound (0.946 is not 0.95)."""
+    two = f"{r:.2f}"
+    return f"{r:.3f}" if two in ("0.95", "1.30") else two
+
+
 def fmt(x, digits=2):
     return f"{x:,.{digits}f}"
 
@@ -75,7 +81,7 @@ for f in compare["figures"]:
     else:
         goal_text = "reported"
     rounds = ", ".join(fmt(g) for g in f["gameRounds"]) + " / " + ", ".join(fmt(b) for b in f["bareRounds"])
-    lines.append(f"| {f['what']} | {fmt(f['game'])} {f['unit']} | {fmt(f['bare'])} {f['unit']} | {shown:.2f} | {goal_text} | {rounds} |")
+    lines.append(f"| {f['what']} | {fmt(f['game'])} {f['unit']} | {fmt(f['bare'])} {f['unit']} | {ratio_text(shown)} | {goal_text} | {rounds} |")
 lines.append("")
 lines.append("Ratios are game / bare: for the race (a rate, simulated seconds per second of processor time) 1.0 is as fast as "
              "bare Box2D and less is slower; for times and memory 1.0 costs the same and more costs more.")
@@ -135,7 +141,7 @@ if cache_path and os.path.exists(cache_path) and os.path.getsize(cache_path) > 0
     step_misses = (gs["D1mr"] + gs["D1mw"]) / max(1, bs["D1mr"] + bs["D1mw"])
     race = next((f for f in compare["figures"] if f["name"] == "race"), None)
     by_ir = b["Ir"] / g["Ir"]
-    text = f"By instructions the game runs at {by_ir:.3f} of bare" + (f"; measured, at {race['ratio']:.2f}. " if race else ". ")
+    text = f"By instructions the game runs at {by_ir:.3f} of bare" + (f"; measured, at {ratio_text(race['ratio'])}. " if race else ". ")
     n = race["notes"] if race else {}
     if n.get("box2dStepMsBare"):
         # Box2D's timer against the processor time: where the game's time goes, measured rather than inferred.
@@ -265,7 +271,7 @@ if os.path.exists(readme):
                 return ""
             goal = GOALS.get(name)
             verdict = (goal[1] + (": met" if goal[0](x["ratio"]) else ": not met")) if goal else ""
-            return f"| {what} | {x['game']:,.{digits}f} | {x['bare']:,.{digits}f} | {x['ratio']:.2f} | {verdict} |\n"
+            return f"| {what} | {x['game']:,.{digits}f} | {x['bare']:,.{digits}f} | {ratio_text(x['ratio'])} | {verdict} |\n"
         summary = (f"From the last run of `scripts/bench` ({datetime.datetime.utcnow():%Y-%m-%d}), on {cores} cores shared with "
                    f"other work (load average {compare['loadBefore']:.0f}; race, frame and load count processor time, "
                    "so the ratios are what to read):\n\n"
