@@ -15,7 +15,6 @@ constexpr size_t kCh = VoiceMixer::kChannels;
 NullAudioDevice::NullAudioDevice(VoiceMixer& voices, double captureSeconds)
     : voices_(voices),
       capacity_(std::max<size_t>(kBlockFrames, size_t(std::max(0.0, captureSeconds) * VoiceMixer::kSampleRate))),
-      output_(capacity_ * kCh, 0.f),
       block_(kBlockFrames * kCh, 0.f) {}
 
 void NullAudioDevice::SetMixing(bool on) {
@@ -39,6 +38,10 @@ void NullAudioDevice::Render(size_t frames) {
             frames -= n;
             continue;
         }
+        // The output's ring is made when something is first heard: until then it reads back
+        // as the silence it is, and a device nobody mixes through (a simulation) never fills
+        // seconds of memory with zeros.
+        if (output_.empty()) output_.assign(capacity_ * kCh, 0.f);
         WriteSilence();
         for (size_t k = 0; k < n * kCh; ++k) block_[k] = std::clamp(block_[k], -1.f, 1.f);
         Write(output_, block_.data(), n);
@@ -62,6 +65,7 @@ void NullAudioDevice::RecordSilence(size_t frames) {
 void NullAudioDevice::WriteSilence() {
     if (unwritten_ == 0) return;
     auto clear = [&](std::vector<float>& ring) {
+        if (ring.empty()) return;
         size_t at = size_t((rendered_ - unwritten_) % capacity_);
         for (size_t left = unwritten_; left > 0;) {
             size_t k = std::min(left, capacity_ - at);
@@ -115,7 +119,9 @@ std::vector<float> NullAudioDevice::Read(const std::vector<float>* ring, size_t 
     return out;
 }
 
-std::vector<float> NullAudioDevice::LastFrames(size_t frames) const { return Read(&output_, frames); }
+std::vector<float> NullAudioDevice::LastFrames(size_t frames) const {
+    return Read(output_.empty() ? nullptr : &output_, frames);
+}
 
 std::vector<float> NullAudioDevice::LastFrames(size_t frames, const AudioMixerGroup& group) const {
     auto it = groups_.find(&group);

@@ -60,7 +60,7 @@ private:
     // Frames of silence at the end of the output not yet written into the rings (up to
     // capacity_): a run that never mixes records its silence at no cost per frame.
     size_t unwritten_ = 0;
-    std::vector<float> output_;  // ring of the output
+    std::vector<float> output_;  // ring of the output; empty until something is heard
     std::vector<float> block_;
     std::map<const AudioMixerGroup*, Capture> groups_;
 };

@@ -116,10 +116,13 @@ TEST(NullAudioDevice, SilenceAfterSoundReadsBackAsSilenceInPlace) {
     struct Case {
         const char* name;
         std::vector<size_t> silences;  // frames of each frame without mixing
+        bool soundFirst = true;        // false: the device has never mixed before the silence
     } cases[] = {
         {"short", {300}},
         {"in steps past what is kept", {1000, 1500, 700}},
         {"one long frame", {5000}},
+        {"nothing heard before", {300, 200}, false},
+        {"nothing heard before, past what is kept", {3000}, false},
     };
     const size_t kept = Frames(0.05);
     for (auto c : cases) {
@@ -128,16 +131,18 @@ TEST(NullAudioDevice, SilenceAfterSoundReadsBackAsSilenceInPlace) {
         VoiceMixer::Settings loop;
         loop.loop = true;
         voices.Start(Tone(441, 1.0), loop);
-        dev.Render(kept + 100);
+        const size_t before = c.soundFirst ? kept + 100 : 0;
+        if (c.soundFirst) dev.Render(before);
         dev.SetMixing(false);
         size_t silent = 0;
         for (size_t n : c.silences) {
             dev.Render(n);
             silent += n;
             std::vector<float> heard = dev.LastFrames(kept);
+            ASSERT_EQ(heard.size(), std::min(kept, before + silent) * 2) << c.name;
             size_t quiet = std::min(silent, kept);
             EXPECT_EQ(Rms({heard.end() - std::ptrdiff_t(quiet * 2), heard.end()}), 0.f) << c.name;
-            if (quiet < kept) {
+            if (quiet < kept && c.soundFirst) {
                 EXPECT_GT(Rms({heard.begin(), heard.end() - std::ptrdiff_t(quiet * 2)}), 0.3f) << c.name;
             }
         }
@@ -148,7 +153,7 @@ TEST(NullAudioDevice, SilenceAfterSoundReadsBackAsSilenceInPlace) {
         EXPECT_GT(Rms({heard.end() - 400, heard.end()}), 0.3f) << c.name;
         size_t quiet = std::min(silent, kept - 200);
         EXPECT_EQ(Rms({heard.end() - std::ptrdiff_t((200 + quiet) * 2), heard.end() - 400}), 0.f) << c.name;
-        EXPECT_EQ(dev.framesRendered(), kept + 100 + silent + 200) << c.name;
+        EXPECT_EQ(dev.framesRendered(), before + silent + 200) << c.name;
     }
 }
 
