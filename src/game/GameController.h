@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Vector.h"
@@ -87,8 +88,12 @@ public:
     // holds something else.
     template <class T = GhostMovementList>
     static std::shared_ptr<T> Load(const std::string& filename) {
-        auto graph = engine::NrbfFile::Load(filename, kMaxDataFileBytes);
-        return graph ? T::FromNrbf(*graph) : nullptr;
+        const auto bytes = engine::NrbfFile::Read(filename, kMaxDataFileBytes);
+        if (!bytes) return nullptr;
+        std::string why;
+        auto object = T::FromStream(*bytes, &why);
+        if (!object) engine::Log::Debug(filename, ": ", why);
+        return object;
     }
     // A half-hour run sampled as often as the recorder can is well under a megabyte.
     static constexpr std::uintmax_t kMaxDataFileBytes = 16u << 20;

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/storage/NrbfReader.h"
 #include "engine/storage/NrbfWriter.h"
 
 std::vector<std::uint8_t> GhostFile::Encode(const GhostMovementList& ghost) {
@@ -13,14 +12,7 @@ std::vector<std::uint8_t> GhostFile::Encode(const GhostMovementList& ghost) {
 
 GhostFile::Loaded GhostFile::Decode(std::span<const std::uint8_t> bytes) {
     Loaded out;
-    const engine::NrbfReadResult read = engine::NrbfReader().Read(bytes);
-    if (!read) {
-        out.error = "not a readable stream: " + read.error;
-        return out;
-    }
-    std::string why;
-    out.ghost = GhostMovementList::FromNrbf(*read.graph, &why);
-    if (!out.ghost) out.error = "not a ghost: " + why;
+    out.ghost = GhostMovementList::FromStream(bytes, &out.error);
     return out;
 }
 

@@ -6,17 +6,19 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/storage/NrbfReader.h"
+#include "ghost/GhostStreamNames.h"
+#include "ghost/GhostStreamReader.h"
+
 namespace {
 
 using namespace engine;
 
-// The names the ghost files carry; they are part of the file format and stay as they are.
-const std::string kLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-const std::string kListClassName = "Kesh.GhostMovementList";
-const std::string kItemClassName = "Kesh.GhostMovementItem";
-const std::string kVectorClassName = "SerializableVector3";
-const std::string kGenericListName =
-    "System.Collections.Generic.List`1[[Kesh.GhostMovementItem, " + kLibrary + "]]";
+const std::string kLibrary(ghost_stream::kLibrary);
+const std::string kListClassName(ghost_stream::kListClassName);
+const std::string kItemClassName(ghost_stream::kItemClassName);
+const std::string kVectorClassName(ghost_stream::kVectorClassName);
+const std::string kGenericListName(ghost_stream::kGenericListName);
 
 // The growable list's capacity after adding n samples one by one.
 std::int32_t GrownCapacity(size_t n) {
@@ -50,7 +52,7 @@ struct Layouts {
             l.vector = Layout(kVectorClassName, kLibrary, {{"x", single}, {"y", single}, {"z", single}});
             l.item = Layout(kItemClassName, kLibrary, {{"position", vectorType}, {"rotation", vectorType}, {"time", single}});
             l.generic = Layout(kGenericListName, "",
-                               {{"_items", NrbfType::Class(kItemClassName + "[]", kLibrary)},
+                               {{"_items", NrbfType::Class(std::string(ghost_stream::kItemArrayName), kLibrary)},
                                 {"_size", NrbfType::Primitive(NrbfPrimitiveType::Int32)},
                                 {"_version", NrbfType::Primitive(NrbfPrimitiveType::Int32)}});
             l.root = Layout(kListClassName, kLibrary, {{"best", single}, {"list", NrbfType::SystemClass(kGenericListName)}});
@@ -219,5 +221,17 @@ std::shared_ptr<GhostMovementList> GhostMovementList::FromNrbf(const engine::Nrb
     auto ghost = std::make_shared<GhostMovementList>(*best->AsSingle(), std::move(samples));
     ghost->storedCapacity = std::int32_t(capacity);
     if (version && version->AsInt32()) ghost->storedVersion = *version->AsInt32();
+    return ghost;
+}
+
+std::shared_ptr<GhostMovementList> GhostMovementList::FromStream(std::span<const std::uint8_t> bytes, std::string* why) {
+    // A stream as the game and the platform write it is read straight into the samples; any
+    // other goes through the general reader's object graph, which says what is wrong with it.
+    if (auto ghost = GhostStreamReader::Read(bytes)) return ghost;
+    const NrbfReadResult read = NrbfReader().Read(bytes);
+    if (!read) return Reject(why, "not a readable stream: " + read.error), nullptr;
+    std::string reason;
+    auto ghost = FromNrbf(*read.graph, &reason);
+    if (!ghost) Reject(why, "not a ghost: " + reason);
     return ghost;
 }

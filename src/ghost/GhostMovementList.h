@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/storage/NrbfValue.h"
@@ -35,4 +36,8 @@ public:
     // The ghost in a graph, or null when the graph holds anything else or is malformed; the
     // reason then goes to *why when given.
     static std::shared_ptr<GhostMovementList> FromNrbf(const engine::NrbfGraph& graph, std::string* why = nullptr);
+    // The ghost a stream holds, read from its bytes as FromNrbf reads it from the stream's graph;
+    // null when there is none, with the reason in *why when given ("not a readable stream: ..."
+    // or "not a ghost: ...").
+    static std::shared_ptr<GhostMovementList> FromStream(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 };

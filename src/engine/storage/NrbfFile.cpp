@@ -35,18 +35,21 @@ bool NrbfFile::Save(const std::string& filename, const NrbfGraph& graph) {
     return true;
 }
 
-std::optional<NrbfGraph> NrbfFile::Load(const std::string& filename, std::uintmax_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> NrbfFile::Read(const std::string& filename, std::uintmax_t maxBytes) {
     auto path = PathOf(filename);
     if (!path) return std::nullopt;
     std::string error;
     auto bytes = AtomicFile::Read(*path, maxBytes, error);
-    if (!bytes) {
-        if (!error.empty()) Log::Debug(error);
-        return std::nullopt;
-    }
+    if (!bytes && !error.empty()) Log::Debug(error);
+    return bytes;
+}
+
+std::optional<NrbfGraph> NrbfFile::Load(const std::string& filename, std::uintmax_t maxBytes) {
+    auto bytes = Read(filename, maxBytes);
+    if (!bytes) return std::nullopt;
     auto read = NrbfReader().Read(*bytes);
     if (!read) {
-        Log::Debug(path->string(), " is not a readable stream: ", read.error);
+        Log::Debug(filename, " is not a readable stream: ", read.error);
         return std::nullopt;
     }
     return std::move(*read.graph);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/storage/NrbfValue.h"
 
@@ -18,6 +19,9 @@ public:
     static std::optional<std::filesystem::path> PathOf(const std::string& filename);
     // False (and a log line) when the file could not be written; the old file is then unchanged.
     static bool Save(const std::string& filename, const NrbfGraph& graph);
+    // The bytes stored under that name; nothing when there is none or it is larger than maxBytes
+    // or cannot be read (a log line says why).
+    static std::optional<std::vector<std::uint8_t>> Read(const std::string& filename, std::uintmax_t maxBytes);
     // The stream stored under that name; nothing when there is none, it is larger than maxBytes
     // or it is not a readable stream (a log line says why).
     static std::optional<NrbfGraph> Load(const std::string& filename, std::uintmax_t maxBytes);
