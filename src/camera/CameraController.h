@@ -44,6 +44,9 @@ public:
     void Start() override;
     void Update() override;      // follow
     void LateUpdate() override;  // zoom and wind, after every per-frame update
+    // The camera's place, zoom and speed lines are only drawn: nothing of the race reads them
+    // (the backdrop and the player's marker that follow it are drawn too).
+    uint8_t Presents() const override { return engine::presentation::kSight; }
 
     ENGINE_FIELDS
 

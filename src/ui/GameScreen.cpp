@@ -10,6 +10,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Presentation.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -186,7 +187,7 @@ void GameScreen::CountdownStep() {
     engine::GameObject* owner = ObjectOf(countDownTxt);
     if (owner) {
         owner->transform.SetLocalScale({0.7f, 0.7f});
-        engine::Tween::ScaleLocal(owner, 1.f, 0.3f).SetEase(engine::Ease::Linear);
+        engine::Tween::ScaleLocal(owner, 1.f, 0.3f).SetEase(engine::Ease::Linear).SetPresents(engine::presentation::kSight);
     }
     // Tied to the countdown text (on scaled time), so cancelling its tweens cancels the next
     // step too, and a pause freezes the countdown with every other tween.
@@ -217,8 +218,11 @@ void GameScreen::ShowTrickText(const std::string& val) {
     auto setY = [r](float y) {
         if (r) r->anchoredPosition.y = y;
     };
-    engine::Tween::To(owner, getY, setY, -150.f, 0.4f).SetEase(engine::Ease::OutElastic);
-    engine::Tween::To(owner, getY, setY, kTrickRestY, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.5f);
+    engine::Tween::To(owner, getY, setY, -150.f, 0.4f).SetEase(engine::Ease::OutElastic).SetPresents(engine::presentation::kSight);
+    engine::Tween::To(owner, getY, setY, kTrickRestY, 0.15f)
+        .SetEase(engine::Ease::Linear)
+        .SetDelay(0.5f)
+        .SetPresents(engine::presentation::kSight);
 }
 
 // ---------------------------------------------------------------- position bar

@@ -8,6 +8,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/FieldDescription.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Presentation.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "state/GameEvents.h"
@@ -90,7 +91,7 @@ void CarBoost::PlayEffects(bool on) {
         engine::Ref<engine::AudioSource> ref(src);
         engine::Tween::Value(&gameObject(), src->volume, volumeAudio, 0.1f, [ref](float v) {
             if (ref) ref->volume = v;
-        });
+        }).SetPresents(engine::presentation::kSound);
         src->Play();
     }
 }
@@ -103,7 +104,7 @@ void CarBoost::PlayEffects(bool on) {
         engine::Ref<engine::AudioSource> ref(src);
         engine::Tween::Value(&gameObject(), src->volume, 0.f, 0.5f, [ref](float v) {
             if (ref) ref->volume = v;
-        }).OnComplete([ref] {
+        }).SetPresents(engine::presentation::kSound).OnComplete([ref] {
             if (ref) ref->Stop();
         });
     }

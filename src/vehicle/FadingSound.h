@@ -28,5 +28,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    // The fade sets only what is heard (the source's volume, and stops it once silent).
+    uint8_t Presents() const override { return engine::presentation::kSound; }
     ENGINE_FIELDS
 };

@@ -1,5 +1,5 @@
 // A host with no renderer at all (a simulation's) leaves out the race's presentation (dust, nitro
-// flames, speed lines, scrolling scenery, the sound) and plays the very same race; the headless
+// flames, speed lines, scrolling scenery, the camera's follow, the sound) and plays the very same race; the headless
 // host, which may take a screenshot on any frame and keeps what it would have played, keeps all
 // of it.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/GameController.h"
 #include "state/GameEvents.h"
 #include "support/TempDir.h"
 
@@ -29,6 +30,7 @@ struct Race {
     int scrolled = 0;                    // scenery layers whose tiles have moved
     bool screenshot = false;             // one was written at the end
     uint64_t sound = 0;                  // frames the null audio device has been given
+    bool cameraOnCar = false;            // the race camera sits on the player's car
 };
 
 Race Play(bool render) {
@@ -55,6 +57,10 @@ Race Play(bool render) {
                 r.scrolled += b->tr1 && b->tr1->transform.localPosition().x != 0;
         }
     r.sound = host.audio()->nullDevice()->framesRendered();
+    const engine::GameObject* cam = host.app().scenes().Find("GameCamera", true);
+    const GameController* gc = GameController::instance.get();
+    if (cam && gc && gc->player)
+        r.cameraOnCar = std::fabs(cam->transform.position().x - gc->player->transform.position().x) < 1;
     const auto shot = dir.path / "race.png";
     host.Screenshot(shot.string());
     host.app().Step(kFrame);
@@ -74,10 +80,12 @@ TEST(UnseenPresentation, AHostThatCannotDrawLeavesOutTheEffectsAndPlaysTheSameRa
     EXPECT_EQ(drawn.events, unseen.events) << "the same race, event for event";
     EXPECT_GT(drawn.particles, 0) << "a host that may draw keeps its dust and flames moving";
     EXPECT_GT(drawn.scrolled, 0) << "and its scenery scrolling";
+    EXPECT_TRUE(drawn.cameraOnCar) << "and its camera on the car";
     EXPECT_TRUE(drawn.screenshot);
     EXPECT_GT(drawn.sound, 0u) << "and its sound";
     EXPECT_EQ(unseen.particles, 0) << "one that never can leaves them out";
     EXPECT_EQ(unseen.scrolled, 0);
+    EXPECT_FALSE(unseen.cameraOnCar) << "its camera stays where the level put it";
     EXPECT_FALSE(unseen.screenshot);
     EXPECT_EQ(unseen.sound, 0u) << "and nobody hears it";
 }

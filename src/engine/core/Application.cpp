@@ -156,6 +156,8 @@ void Application::DestroyDue() {
 }
 
 void Application::RebuildHooks() {
+    for (auto& m : modules_) m->listedResting_ = m->resting_;
+    hookMoves_ = 0;
     for (int h = 0; h < EngineModule::kHooks; ++h) {
         hooked_[h].clear();
         for (auto& m : modules_)

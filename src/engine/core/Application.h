@@ -60,7 +60,7 @@ public:
     T& AddModule(A&&... args) {
         auto m = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *m;
-        static_cast<EngineModule&>(ref).hooksChanged_ = &hooksDirty_;
+        static_cast<EngineModule&>(ref).hookMoves_ = &hookMoves_;
         modules_.push_back(std::move(m));
         moduleLookups_.clear();
         hooksDirty_ = true;
@@ -128,10 +128,11 @@ private:
     void DeleteObject(GameObject* object);
     // Calls run(module) on every module with code for the hook, in the order they were added. A
     // module that turns out to have none for it, or rests in it, is left out of the hook's list
-    // from the next call on; the lists are made again when a module is added, rests or wakes.
+    // from the next call on; the lists are made again when a module is added, or rests or wakes
+    // (unless it is back as listed by then).
     template <class F>
     void ForEachModule(EngineModule::Hook hook, F&& run) {
-        if (hooksDirty_) RebuildHooks();
+        if (hooksDirty_ || hookMoves_) RebuildHooks();
         const std::vector<EngineModule*>& list = hooked_[hook];
         bool marked = false;
         for (size_t i = 0, n = list.size(); i < n; ++i) {
@@ -160,6 +161,7 @@ private:
     mutable std::vector<ModuleLookup> moduleLookups_;
     std::vector<EngineModule*> hooked_[EngineModule::kHooks];  // modules_ less those idle in the hook
     bool hooksDirty_ = true;
+    int hookMoves_ = 0;  // modules whose rests differ from the lists (EngineModule::SetResting)
     uint8_t audience_ = presentation::kAll;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -65,13 +65,19 @@ private:
                              kIdleAfterRoutines = 1 << kAfterRoutines, kIdleRender = 1 << kRender,
                              kIdleEndFrame = 1 << kEndFrame;
     void MarkIdle(uint8_t hook) { idle_ |= hook; }
+    // The application's lists are made again before their next use while some module rests
+    // otherwise than they show; a rest and a wake that cancel out in between (a tween started
+    // and at once dropped) cost no new lists.
     void SetResting(uint8_t resting) {
+        const bool wasMoved = resting_ != listedResting_;
         resting_ = resting;
-        if (hooksChanged_) *hooksChanged_ = true;  // the application sorts its lists out again
+        const bool moved = resting_ != listedResting_;
+        if (hookMoves_ && moved != wasMoved) *hookMoves_ += moved ? 1 : -1;
     }
     uint8_t idle_ = 0;
     uint8_t resting_ = 0;
-    bool* hooksChanged_ = nullptr;  // the flag of the application it was added to
+    uint8_t listedResting_ = 0;  // resting_ as the application's hook lists were last made with
+    int* hookMoves_ = nullptr;   // the application's count of modules resting otherwise than listed
 };
 
 }  // namespace engine

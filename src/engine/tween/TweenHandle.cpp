@@ -1,5 +1,7 @@
 #include "engine/tween/TweenHandle.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Presentation.h"
 #include "engine/tween/TweenModule.h"
 
 namespace engine {
@@ -28,6 +30,15 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
     if (auto s = Live()) {
         s->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
         s->loopType = type;
+    }
+    return *this;
+}
+
+TweenHandle TweenHandle::SetPresents(uint8_t presents) const {
+    if (auto s = Live()) {
+        Application* app = Application::Current();
+        if (app && presentation::Unobserved(presents, app->audience()))
+            if (auto* module = app->GetModule<TweenModule>()) module->Drop(*s);
     }
     return *this;
 }

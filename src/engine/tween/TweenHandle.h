@@ -2,6 +2,7 @@
 // callbacks) and control (pause, play, kill, complete). It reads inactive once the tween ends.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,11 @@ public:
     TweenHandle SetUnscaled(bool unscaled = true) const;
     // count -1 loops forever (the completion callback then never runs).
     TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
+    // What the tween does nothing but feed (presentation::kSight, kSound): in an application
+    // where none of it can ever be observed (Application::SetAudience) it ends at once, quietly
+    // (no value set, no callback), and the handle reads inactive. Only presentation may read
+    // what it would have set (a sound's volume, a label's scale), and nothing may wait for it.
+    TweenHandle SetPresents(uint8_t presents) const;
     TweenHandle OnUpdate(std::function<void()> fn) const;
     TweenHandle OnComplete(std::function<void()> fn) const;
 

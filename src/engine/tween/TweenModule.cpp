@@ -16,6 +16,7 @@ TweenHandle TweenModule::Add(std::shared_ptr<TweenState> tween) {
     Application* app = Application::Current();
     tween->createdFrame = app ? app->time().frameCount : 0;
     tweens_.push_back(tween);
+    Wake(kAfterRoutines);
     return TweenHandle(tween);
 }
 
@@ -147,6 +148,13 @@ int TweenModule::ActiveCount(const GameObject* owner) const {
 void TweenModule::Sweep() {
     if (busy_ > 0) return;
     std::erase_if(tweens_, [](const auto& t) { return t->dead; });
+    // Nothing left to advance: the frame passes the module over until the next Add.
+    if (tweens_.empty()) Rest(kAfterRoutines);
+}
+
+void TweenModule::Drop(TweenState& tween) {
+    tween.dead = true;
+    Sweep();
 }
 
 }  // namespace engine

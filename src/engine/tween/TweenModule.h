@@ -21,7 +21,10 @@ public:
 
     // Takes a configured record and runs it from the next tween update on. A tween added during
     // a frame, before or during that frame's update, is started by it with no time elapsed.
+    // With no tween at all the module rests in the frame (costs no call) until the next Add.
     TweenHandle Add(std::shared_ptr<TweenState> tween);
+    // Ends the tween quietly (no value set, no callback) and lets it go.
+    void Drop(TweenState& tween);
 
     void AfterRoutines() override;
     // One update of every tween; frame is the application's frame count.

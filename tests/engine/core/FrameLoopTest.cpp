@@ -229,6 +229,50 @@ TEST_F(Fixture, ARestingModuleIsPassedOverUntilWoken) {
     }
 }
 
+// A rest and a wake between two passes of the hook: what counts is how the module stands when
+// the pass comes, whichever came last, also when the two cancel out.
+TEST_F(Fixture, AModuleIsCalledAsItStandsWhenTheHookComes) {
+    struct Switch : EngineModule {
+        std::string id;
+        explicit Switch(std::string name) : id(std::move(name)) {}
+        void BeginFrame() override { Note(id + ".BeginFrame"); }
+        void Set(bool awake) {
+            if (awake) Wake(kBeginFrame);
+            else Rest(kBeginFrame);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::vector<bool> a, b;  // what each is set to before the frame, in order
+        std::vector<std::string> called;
+    };
+    const Case cases[] = {
+        {"nothing changes", {}, {}, {"a.BeginFrame", "b.BeginFrame"}},
+        {"a rests", {false}, {}, {"b.BeginFrame"}},
+        {"a rests and wakes again", {false, true}, {}, {"a.BeginFrame", "b.BeginFrame"}},
+        {"a rests, wakes and rests", {false, true, false}, {}, {"b.BeginFrame"}},
+        {"a rests and wakes, b rests", {false, true}, {false}, {"a.BeginFrame"}},
+        {"both rest, b wakes again", {false}, {false, true}, {"b.BeginFrame"}},
+    };
+    for (const Case& c : cases) {
+        Application host;
+        auto& a = host.AddModule<Switch>("a");
+        auto& b = host.AddModule<Switch>("b");
+        host.Step(0.01);  // the lists are made
+        for (bool awake : c.a) a.Set(awake);
+        for (bool awake : c.b) b.Set(awake);
+        log.clear();
+        host.Step(0.01);
+        EXPECT_EQ(log, c.called) << c.what;
+        // Resting ones that wake are back from the next frame on.
+        a.Set(true);
+        b.Set(true);
+        log.clear();
+        host.Step(0.01);
+        EXPECT_EQ(log, (std::vector<std::string>{"a.BeginFrame", "b.BeginFrame"})) << c.what << ", both woken";
+    }
+}
+
 TEST_F(Fixture, DestroyFromOwnCallbackIsSafe) {
     struct SelfDestroy : ComponentOf<SelfDestroy, Behaviour> {
         ENGINE_COMPONENT(SelfDestroy)
