@@ -239,10 +239,13 @@ void PhysicsWorld::FixedStep(float dt) {
     Application* app = Application::Current();
     PrepareStep(app ? app->time().frameCount : 0);
     // No game code runs between the substeps: the bodies with forces or a turn to apply
-    // (listed by PrepareStep) are the same in each of them.
+    // (listed by PrepareStep) are the same in each of them. Their forces are put on in the
+    // first: Box2D keeps them through the substeps and clears them, on every body, only after
+    // the last one (Rigidbody2D::BeforeSubsteps).
     const float h = dt / float(substeps_);
     for (int s = 0; s < substeps_; ++s) {
-        for (Rigidbody2D* rb : driven_) rb->BeforeSubstep(h, substeps_ - s);
+        if (!driven_.empty()) Rigidbody2D::BeforeSubsteps(driven_, h, substeps_ - s, s == 0);
+        world_.SetAutoClearForces(s + 1 == substeps_);
         world_.Step(h, velocityIterations_, positionIterations_);
         box2dMilliseconds_ += world_.GetProfile().step;
     }

@@ -455,19 +455,28 @@ bool Rigidbody2D::BeginStep(long frame) {
     return live_.hasRotateTo || live_.stepPushed || live_.framePushed;
 }
 
-void Rigidbody2D::BeforeSubstep(float h, int substepsLeft) {
-    b2Body* b = live_.body;
-    if (!b || b->GetType() == b2_staticBody) return;
-    if (live_.hasRotateTo) {
-        float delta = WrapAngle180(live_.rotateTo - b->GetAngle() * kRadToDeg);
-        // Box2D damps the velocity before it moves the body: ask for that much more, so the
-        // body arrives at the angle it was turned to whatever its damping.
-        b->SetAngularVelocity(delta * kDegToRad / (h * float(substepsLeft)) * (1.f + h * b->GetAngularDamping()));
+void Rigidbody2D::BeforeSubsteps(const std::vector<Rigidbody2D*>& driven, float h, int substepsLeft, bool first) {
+    // Box2D keeps the forces put on a body through the substeps of a step: the world clears them
+    // only after the last one. A body that fell asleep in a substep lost them (Box2D drops the
+    // forces of a body it puts to sleep, and within its step wakes a sleeping one again only for
+    // a bullet's impact, which the engine never makes): they are put on again, waking it, as in
+    // the first substep. A driven body is not static (BeginStep); no game code runs meanwhile.
+    for (Rigidbody2D* rb : driven) {
+        Live& live = rb->live_;
+        b2Body* b = live.body;
+        const bool push = first || !b->IsAwake();
+        if (live.hasRotateTo) {
+            float delta = WrapAngle180(live.rotateTo - b->GetAngle() * kRadToDeg);
+            // Box2D damps the velocity before it moves the body: ask for that much more, so the
+            // body arrives at the angle it was turned to whatever its damping.
+            b->SetAngularVelocity(delta * kDegToRad / (h * float(substepsLeft)) * (1.f + h * b->GetAngularDamping()));
+        }
+        if (!push) continue;
+        Vec2 f = live.stepForce + live.frameForce;
+        float t = live.stepTorque + live.frameTorque;
+        if (f.x != 0 || f.y != 0) b->ApplyForceToCenter(ToB2(f), true);
+        if (t != 0) b->ApplyTorque(t, true);
     }
-    Vec2 f = live_.stepForce + live_.frameForce;
-    float t = live_.stepTorque + live_.frameTorque;
-    if (f.x != 0 || f.y != 0) b->ApplyForceToCenter(ToB2(f), true);
-    if (t != 0) b->ApplyTorque(t, true);
 }
 
 void Rigidbody2D::BeginSteps(PhysicsWorld& world, long frame, bool sync) {

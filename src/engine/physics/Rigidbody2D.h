@@ -150,13 +150,14 @@ private:
     // them listed as pushed (the only ones with forces or a turn waiting or acting).
     // BeginSteps: with `sync` (the watches were asked), a body game code moved (its object or a
     // parent) follows its object; the world's driven bodies are then the pushed ones
-    // BeforeSubstep has anything to do for in this step's substeps. EndSteps ends the step's
+    // BeforeSubsteps has anything to do for in this step's substeps; it runs before each
+    // substep (`first`: the step's first), with them. EndSteps ends the step's
     // forces and turns (a body with nothing left leaves the list), writes the poses to the
     // objects, marking the slots written (their watches take the poses later:
     // PhysicsWorld::CatchUpWatches); false when a body under a parent was left unwritten (a
     // static one).
     static void BeginSteps(PhysicsWorld& world, long frame, bool sync);
-    void BeforeSubstep(float h, int substepsLeft);
+    static void BeforeSubsteps(const std::vector<Rigidbody2D*>& driven, float h, int substepsLeft, bool first);
     static bool EndSteps(PhysicsWorld& world);
     // A turn past kAngleFold brought back into one turn (the body is moved): its new angle.
     [[gnu::noinline, gnu::cold]] static float FoldAngle(PhysicsWorld& world, b2Body* body);

@@ -302,6 +302,70 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"FromFixedUpdate", true, {0.04, 0.02}, {0.1f, 0.1f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pushes its body with the same force and torque in every FixedUpdate.
+class SteadyPusher : public ComponentOf<SteadyPusher, Behaviour> {
+public:
+    ENGINE_COMPONENT(SteadyPusher)
+    Vec2 force{};
+    float torque = 0;
+    void FixedUpdate() override {
+        auto* rb = gameObject().GetComponent<Rigidbody2D>();
+        rb->AddForce(force);
+        rb->AddTorque(torque);
+    }
+};
+
+// The forces of a step are put on a body once and Box2D keeps them through the substeps; a body
+// Box2D puts to sleep in one of them (which drops its forces) is pushed again, and woken, in the
+// next. A body pushed too gently to move falls asleep every half second, in substeps of every
+// place: it moves to the bit as a bare Box2D body pushed before every substep.
+class GentlePush : public BodyTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GentlePush, MovesAsABodyPushedInEverySubstep) {
+    const int substeps = GetParam();
+    world->SetSubsteps(substeps);
+    Rigidbody2D* rb = Box();
+    rb->SetMass(2);
+    auto& pusher = rb->gameObject().AddComponent<SteadyPusher>();
+    pusher.force = {1e-3f, 2e-4f};
+    pusher.torque = 1e-4f;
+    b2Body* body = rb->body();
+    ASSERT_NE(body, nullptr);
+
+    b2World bare(b2Vec2(0, 0));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = body->GetPosition();
+    def.angle = body->GetAngle();
+    def.linearDamping = body->GetLinearDamping();
+    def.angularDamping = body->GetAngularDamping();
+    b2Body* twin = bare.CreateBody(&def);
+    b2MassData mass;
+    body->GetMassData(&mass);
+    twin->SetMassData(&mass);
+
+    const float h = 0.02f / float(substeps);
+    int sleepsWithinAStep = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        for (int s = 0; s < substeps; ++s) {
+            twin->ApplyForceToCenter(ToB2(pusher.force), true);
+            twin->ApplyTorque(pusher.torque, true);
+            bare.Step(h, world->velocityIterations(), world->positionIterations());
+            if (!twin->IsAwake() && s + 1 < substeps) ++sleepsWithinAStep;
+        }
+        ASSERT_EQ(body->GetPosition().x, twin->GetPosition().x) << "frame " << frame;
+        ASSERT_EQ(body->GetPosition().y, twin->GetPosition().y) << "frame " << frame;
+        ASSERT_EQ(body->GetAngle(), twin->GetAngle()) << "frame " << frame;
+        ASSERT_EQ(body->IsAwake(), twin->IsAwake()) << "frame " << frame;
+    }
+    EXPECT_GT(sleepsWithinAStep, 0);  // the case this is about came up
+    EXPECT_GT(body->GetPosition().x, def.position.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Substeps, GentlePush, ::testing::Values(2, 3),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 TEST_F(BodyTest, ImpulseAndTorqueAct) {
     Rigidbody2D* rb = Box();
     rb->SetMass(2);
