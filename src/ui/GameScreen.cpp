@@ -70,7 +70,7 @@ void GameScreen::ResumeTimer() {
     pausedTime_ += float(engine::Time::unscaledTime() - startPausedTime_);
 }
 
-void GameScreen::UpdateClock() {
+void GameScreen::UpdateClock(bool shown) {
     if (!timerRunning_) return;
     GameState* gc = GameState::Current();
     double t = engine::Time::unscaledTime() - startTime_ - pausedTime_;
@@ -88,7 +88,7 @@ void GameScreen::UpdateClock() {
     if (t > 0) {
         timeSpanMs_ = std::llround(t * 1000.0);
         // A limit counts down, and says so. The text changes with the shown unit only.
-        if (timeTxt) {
+        if (timeTxt && shown) {
             const bool countDown = levelDuration > 0;
             const bool millis = gc && gc->gameMode == gameModes::Time;
             clockLabel_.Show(*timeTxt, {millis ? timeSpanMs_ : timeSpanMs_ / 1000, countDown, millis},
@@ -275,9 +275,14 @@ void GameScreen::OnButtonUp(engine::Button* button) { Relay(button, false); }
 void GameScreen::FixedUpdate() {
     GameState* gc = GameState::Current();
     if (!gc || !gc->isGameRunning()) return;
-    UpdateClock();
-    UpdateDotPosition();
-    if (scoreTxt) scoreLabel_.Show(*scoreTxt, gc->totalMoney, [&] { return "$" + std::to_string(gc->totalMoney); });
+    // The clock's and the money's labels and the bar's dots are only ever looked at: where
+    // nothing can be drawn they are left as they are.
+    const bool seen = engine::Application::Get().audience() & engine::presentation::kSight;
+    UpdateClock(seen);
+    if (seen) {
+        UpdateDotPosition();
+        if (scoreTxt) scoreLabel_.Show(*scoreTxt, gc->totalMoney, [&] { return "$" + std::to_string(gc->totalMoney); });
+    }
     sinceProgress_ += engine::Time::fixedDeltaTime();
     if (sinceProgress_ >= kProgressInterval) {
         sinceProgress_ -= kProgressInterval;

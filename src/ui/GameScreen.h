@@ -70,7 +70,8 @@ public:
     void ResumeTimer();
     void StartTimer();
     void ResetTimer();
-    // Moves each dot of the position bar to its car's progress.
+    // Moves each dot of the position bar to its car's progress (in each physics step of a race,
+    // where anything can be drawn).
     void UpdateDotPosition();
     // A press or release of a driving control, passed to the player car's input by the
     // control's object name. Ignored while there is no player car.
@@ -92,7 +93,8 @@ public:
 
 private:
     void CountdownStep();
-    void UpdateClock();
+    // shown: the label follows the clock (else it is left as it is).
+    void UpdateClock(bool shown);
     void WarnNearTheLimit(double left);
     void Relay(engine::Button* button, bool down);
     void EmitProgress() const;

@@ -2,6 +2,7 @@
 // stunt announcement and the button relay, stepped exactly on the manual clock.
 #include <gtest/gtest.h>
 
+#include "engine/core/Presentation.h"
 #include "engine/tween/Tween.h"
 #include "hud/HudTestSupport.h"
 #include "ui/MobileControls.h"
@@ -256,6 +257,24 @@ TEST_F(HudFixture, DotsFollowEachSlotsProgressInARace) {
     }
     // The player's dot (the last one) stands out from the bots'.
     EXPECT_GT(Rect(Dots()->GetChild(5))->rect().width, Rect(Dots()->GetChild(0))->rect().width);
+}
+
+// A host that can never draw (here one that can only be heard) leaves the dots and the labels
+// as they are: nobody would ever see them change. The race's clock runs on.
+struct UnseenHud : HudFixture {
+    UnseenHud() { app.SetAudience(presentation::kSound); }
+};
+
+TEST_F(UnseenHud, DotsAndLabelsStayWhereNothingCanBeDrawn) {
+    Go(gameModes::Race);
+    for (int slot = 0; slot < 6; ++slot) hud->SetPlaceBarDotPos(slot, 0.5f);
+    gc->totalMoney += 100;
+    const float clock = hud->gameTime();
+    StepSeconds(2);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(DotAt(i).x, 0.f) << "dot " << i;
+    EXPECT_EQ(hud->timeTxt->text, "Time 00:00");
+    EXPECT_EQ(hud->scoreTxt->text, "$" + std::to_string(gc->totalMoney - 100));
+    EXPECT_GT(hud->gameTime(), clock + 1.9f);
 }
 
 // The dots' rects are looked up once, by place: a dot taken off the bar moves the others up a
