@@ -311,52 +311,57 @@ void CarController::CheckForGrounded() {
     if (!body || !frontWheel || !backWheel) return;
     const Vec2 up = transform().up();
     const Vec2 down = -up;
-    const Vec2 backPos = backWheel->transform().position().xy();
-    const Vec2 frontPos = frontWheel->transform().position().xy();
-
-    const bool backHit = engine::Physics2D::RaycastAny(backPos, down, 2, groundLayer);
-    const bool frontHit = engine::Physics2D::RaycastAny(frontPos, down, 2, groundLayer);
+    // Both wheels look down together: one direction, checked once.
+    const Vec2 wheels[2] = {backWheel->transform().position().xy(), frontWheel->transform().position().xy()};
+    bool hits[2];
+    engine::Physics2D::RaycastAny(wheels, down, 2, groundLayer, hits);
+    const bool backHit = hits[0], frontHit = hits[1];
     groundCheckFrame_ = engine::Time::frameCount();
 
     if (!backHit && !frontHit) {
         playerisInAir = true;
         if (!playerIsGrounded) CarFlies();
-        if (playerIsGrounded) {
-            const float z = engine::WrapAngle180(body->rotation());
-            rotationOnZ = z;
-            // On its roof: turn back towards upright and lift a little, every frame.
-            if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
-                body->MoveRotation(body->rotation() + z * -5 * engine::Time::fixedDeltaTime());
-                body->AddForce({0, 50}, engine::ForceMode2D::Impulse);
-            }
-        }
+        else RightFromRoof(*body);
     } else {
         playerisInAir = false;
-        if (!backHit || !frontHit) {
-            playerisAlmostInAir = true;
-            if (rotation == 0) {
-                const float z = engine::WrapAngle180(body->rotation());
-                rotationOnZ = z;
-                const bool player = carType == carTypes::Player;
-                // Push the raised end back down so a wheelie or a nose stand does not tip over.
-                if (backHit && z > 0) body->AddForceAtPosition(down * (z * (player ? 3.f : 5.f)), frontPos);
-                if (frontHit && z < 0) body->AddForceAtPosition(down * (-z * (player ? 4.f : 6.f)), backPos);
-            }
-        } else {
-            playerisAlmostInAir = false;
-        }
+        playerisAlmostInAir = !backHit || !frontHit;
+        if (playerisAlmostInAir && rotation == 0) PushRaisedEndDown(*body, down, backHit, wheels[0], wheels[1]);
     }
 
-    if (playerIsGrounded && body->velocity().x < 1) {
-        engine::Transform& back = backWheel->transform();
-        engine::Transform& front = frontWheel->transform();
-        auto upBack = engine::Physics2D::Raycast(back.position().xy(), up, 5, carLayer);
-        auto upFront = engine::Physics2D::Raycast(front.position().xy(), up, 5, carLayer);
-        if (upBack && upBack.distance > 0.35f) back.SetLocalPosition(wB_Pos);
-        if (upFront && upFront.distance > 0.35f) front.SetLocalPosition(wF_Pos);
-        if (front.localPosition().y - wF_Pos.y > 0.5f) front.SetLocalPosition(wF_Pos);
-        if (back.localPosition().y - wB_Pos.y > 0.5f) back.SetLocalPosition(wB_Pos);
+    if (playerIsGrounded && body->velocity().x < 1) RemountWheels(*backWheel, *frontWheel, up);
+}
+
+// The rare turns of the ground check, out of the way of the common one.
+[[gnu::cold, gnu::noinline]] void CarController::RightFromRoof(engine::Rigidbody2D& body) {
+    const float z = engine::WrapAngle180(body.rotation());
+    rotationOnZ = z;
+    // On its roof: turn back towards upright and lift a little, every frame.
+    if ((z > 135 || z < -135) && double(stuckTime) < engine::Time::unscaledTime()) {
+        body.MoveRotation(body.rotation() + z * -5 * engine::Time::fixedDeltaTime());
+        body.AddForce({0, 50}, engine::ForceMode2D::Impulse);
     }
+}
+
+[[gnu::cold, gnu::noinline]] void CarController::PushRaisedEndDown(engine::Rigidbody2D& body, Vec2 down, bool backHit,
+                                                                   Vec2 backPos, Vec2 frontPos) {
+    const float z = engine::WrapAngle180(body.rotation());
+    rotationOnZ = z;
+    const bool player = carType == carTypes::Player;
+    // Push the raised end back down so a wheelie or a nose stand does not tip over.
+    if (backHit && z > 0) body.AddForceAtPosition(down * (z * (player ? 3.f : 5.f)), frontPos);
+    if (!backHit && z < 0) body.AddForceAtPosition(down * (-z * (player ? 4.f : 6.f)), backPos);
+}
+
+[[gnu::cold, gnu::noinline]] void CarController::RemountWheels(engine::Rigidbody2D& backWheel,
+                                                               engine::Rigidbody2D& frontWheel, Vec2 up) {
+    engine::Transform& back = backWheel.transform();
+    engine::Transform& front = frontWheel.transform();
+    auto upBack = engine::Physics2D::Raycast(back.position().xy(), up, 5, carLayer);
+    auto upFront = engine::Physics2D::Raycast(front.position().xy(), up, 5, carLayer);
+    if (upBack && upBack.distance > 0.35f) back.SetLocalPosition(wB_Pos);
+    if (upFront && upFront.distance > 0.35f) front.SetLocalPosition(wF_Pos);
+    if (front.localPosition().y - wF_Pos.y > 0.5f) front.SetLocalPosition(wF_Pos);
+    if (back.localPosition().y - wB_Pos.y > 0.5f) back.SetLocalPosition(wB_Pos);
 }
 
 // ---------------------------------------------------------------- contacts

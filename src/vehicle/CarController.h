@@ -129,6 +129,10 @@ public:
 
 private:
     void SetUpDrawOrder();
+    void RightFromRoof(engine::Rigidbody2D& body);
+    void PushRaisedEndDown(engine::Rigidbody2D& body, engine::Vec2 down, bool backHit, engine::Vec2 backPos,
+                           engine::Vec2 frontPos);
+    void RemountWheels(engine::Rigidbody2D& backWheel, engine::Rigidbody2D& frontWheel, engine::Vec2 up);
     void WriteMotor();
     float CatchUpFactor(float x, float playerX) const;
     float NextMotorSpeed(float m, float dt);

@@ -57,9 +57,8 @@ float Transform::WorldZ() const {
     return p ? p->WorldZ() + localPosition_.z : localPosition_.z;
 }
 
-Vec3 Transform::position() const {
+Vec3 Transform::WorldPosition() const {
     const Transform* p = parent();
-    if (!p) return localPosition_;
     Vec2 w = p->TransformPoint(localPosition_.xy());
     return {w.x, w.y, p->WorldZ() + localPosition_.z};
 }

@@ -54,7 +54,8 @@ public:
         localScale_ = s;
     }
 
-    Vec3 position() const;
+    // A root's is its local position (read in place: every car and body reads its own each step).
+    Vec3 position() const { return parent_ ? WorldPosition() : localPosition_; }
     void SetPosition(Vec3 p);
     // World z rotation in degrees, read as 0 to 360.
     float rotation() const;
@@ -109,6 +110,7 @@ private:
     // and its sin is the sin of r negated, to the bit, for every float the library is given.
     static Vec2 Unturned(Turn& turn, Vec2 v, float degrees);
     float WorldZ() const;
+    Vec3 WorldPosition() const;  // under a parent
 
     GameObject* owner_;
     Transform* parent_ = nullptr;  // owner_'s parent's, renewed by ParentChanged

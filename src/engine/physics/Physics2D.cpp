@@ -14,6 +14,12 @@ bool Physics2D::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t
     return w && w->RaycastAny(origin, direction, distance, layerMask);
 }
 
+void Physics2D::RaycastAny(std::span<const Vec2> origins, Vec2 direction, float distance, uint32_t layerMask,
+                           std::span<bool> hits) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) return w->RaycastAny(origins, direction, distance, layerMask, hits);
+    for (bool& hit : hits) hit = false;
+}
+
 Vec2 Physics2D::gravity() {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->gravity() : Vec2{0, -9.81f};

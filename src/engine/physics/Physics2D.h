@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Vector.h"
@@ -34,6 +35,10 @@ public:
                                 uint32_t layerMask = Layers::All);
     // Whether that ray hits anything: bool(Raycast(...)), found without looking for the closest.
     static bool RaycastAny(Vec2 origin, Vec2 direction, float distance = kInfinity, uint32_t layerMask = Layers::All);
+    // The same for rays from several origins along one direction: hits[i] for origins[i] (both
+    // of the same size), each as RaycastAny answers it, the direction checked once.
+    static void RaycastAny(std::span<const Vec2> origins, Vec2 direction, float distance, uint32_t layerMask,
+                           std::span<bool> hits);
 
     static Vec2 gravity();              // m/s²
     static void SetGravity(Vec2 metresPerSecond2);

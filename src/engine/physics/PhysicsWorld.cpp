@@ -139,7 +139,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 bool PhysicsWorld::Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t layerMask, bool anyHit,
                         RayIndex::Hit& found) const {
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
-        Log::Warning("physics: ray with a non-finite origin, direction or distance skipped");
+        WarnNonFiniteRay();
         return false;
     }
     float len = direction.Length();
@@ -149,7 +149,11 @@ bool PhysicsWorld::Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t l
     b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + dir * distance);
     if (!(b2DistanceSquared(p1, p2) > 0)) return false;  // Box2D asserts on an empty ray
 
-    if (rays_.RayCast(world_, p1, p2, layerMask, found, anyHit)) return true;
+    if (!rays_.RayCast(world_, p1, p2, layerMask, found, anyHit)) TreeCast(p1, p2, layerMask, anyHit, found);
+    return true;
+}
+
+void PhysicsWorld::TreeCast(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, bool anyHit, RayIndex::Hit& found) const {
     // Box2D's tree holds every proxy; the callback keeps the closest accepted one.
     struct Closest : b2RayCastCallback {
         uint32_t mask;
@@ -167,7 +171,6 @@ bool PhysicsWorld::Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t l
     cb.any = anyHit;
     cb.hit = &found;
     world_.RayCast(&cb, p1, p2);
-    return true;
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
@@ -184,8 +187,43 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 }
 
 bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const {
+    bool hit = false;
+    RaycastAny({&origin, 1}, direction, distance, layerMask, {&hit, 1});
+    return hit;
+}
+
+void PhysicsWorld::RaycastAny(std::span<const Vec2> origins, Vec2 direction, float distance, uint32_t layerMask,
+                              std::span<bool> hits) const {
+    // Cast's checks and ends, the direction's once.
+    const bool finite = IsFinite(direction) && !std::isnan(distance);
+    const float len = finite ? direction.Length() : 0;
+    const bool along = finite && len > 1e-9f && distance > 0;
+    distance = std::min(distance, kMaxRayLength);
+    const Vec2 dir = along ? direction / len : Vec2{};
+    int indexed = -1;  // whether the ray index answers, asked before the first ray it would
+    const size_t n = std::min(origins.size(), hits.size());
+    for (size_t i = 0; i < n; ++i) {
+        hits[i] = false;
+        if (!finite || !IsFinite(origins[i])) [[unlikely]] {
+            WarnNonFiniteRay();
+            continue;
+        }
+        if (!along) continue;
+        const b2Vec2 p1 = ToB2(origins[i]), p2 = ToB2(origins[i] + dir * distance);
+        if (!(b2DistanceSquared(p1, p2) > 0)) continue;  // Box2D asserts on an empty ray
+        if (indexed < 0) indexed = rays_.Ready(world_);
+        hits[i] = indexed ? rays_.AnyHit(p1, p2, layerMask) : TreeCastAny(p1, p2, layerMask);
+    }
+}
+
+[[gnu::cold, gnu::noinline]] bool PhysicsWorld::TreeCastAny(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask) const {
     RayIndex::Hit found;
-    return Cast(origin, direction, distance, layerMask, true, found) && found.fixture;
+    TreeCast(p1, p2, layerMask, true, found);
+    return found.fixture != nullptr;
+}
+
+[[gnu::cold, gnu::noinline]] void PhysicsWorld::WarnNonFiniteRay() {
+    Log::Warning("physics: ray with a non-finite origin, direction or distance skipped");
 }
 
 // ---- registration ----

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -56,6 +57,10 @@ public:
 
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const;
     bool RaycastAny(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const;
+    // hits[i]: whether the ray from origins[i] hits anything, as RaycastAny answers it; the rays
+    // share the direction, its checks and its normalising (origins and hits of the same size).
+    void RaycastAny(std::span<const Vec2> origins, Vec2 direction, float distance, uint32_t layerMask,
+                    std::span<bool> hits) const;
 
     // One physics step: teleport bodies whose objects game code moved, run the substeps with
     // the continuous forces applied in each, write the poses back, then the callbacks.
@@ -117,6 +122,10 @@ private:
 
     // The ray's hit in Box2D's terms (found.fixture null: none); false for a ray not cast.
     bool Cast(Vec2 origin, Vec2 direction, float& distance, uint32_t layerMask, bool anyHit, RayIndex::Hit& found) const;
+    // The answer of Box2D's tree, which holds every proxy (when the ray index cannot answer).
+    void TreeCast(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, bool anyHit, RayIndex::Hit& found) const;
+    bool TreeCastAny(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask) const;
+    static void WarnNonFiniteRay();
     void PrepareStep(long frame);
     void WritePoses();
     // The watches of the bodies the last pose passes wrote take the poses written, as each pass

@@ -128,6 +128,16 @@ int RayIndex::SourceOf(const int* layer, size_t from) {
     movingBits_ = 0;
     for (size_t i = treeSources_; i < layerSources_.size(); ++i) movingBits_ |= sourceBits_[i];
     layersRead_ = changes;
+    StampEdges();
+}
+
+void RayIndex::StampEdges() {
+    // After a rebuild the bits may be older than the sources (read again before the first ray):
+    // a source not read yet stops no ray until then.
+    for (size_t i = 0; i < edges_.size(); ++i) {
+        const size_t source = size_t(items_[i].source);
+        edges_[i].bits = source < sourceBits_.size() ? sourceBits_[source] : 0;
+    }
 }
 
 [[gnu::cold]] void RayIndex::Rebuild(const b2World& world) {
@@ -264,7 +274,8 @@ void RayIndex::BuildColumns() {
     }
     edges_.reserve(items_.size());
     for (const Item& item : items_)
-        edges_.push_back({item.fixture, item.a, item.b, item.reach, item.inverseShort, item.source, item.placed});
+        edges_.push_back({item.fixture, item.a, item.b, item.reach, item.inverseShort, 0, item.placed});
+    StampEdges();
     // Counted, then filed in item order.
     columnStart_.assign(size_t(lastColumn_) + 2, 0);
     for (Item& item : items_) {
@@ -331,7 +342,7 @@ struct RayIndex::Query {
             if (c > c0 && entry.column < c) continue;
             if (!b2TestOverlap(entry.box, bounds)) continue;  // then the ray misses it too
             const Edge& edge = edges_[size_t(entry.item)];
-            if (!(sourceBits_[size_t(edge.source)] & q.layerMask)) continue;
+            if (!(edge.bits & q.layerMask)) continue;
             // A chain's edge, before anything is hit (after, Box2D's test is clipped shorter).
             if (edge.reach >= 0 && q.maxFraction == 1) {
                 const Crossing crossing =
@@ -349,10 +360,67 @@ struct RayIndex::Query {
         }
 }
 
-bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
+[[gnu::always_inline]] inline bool RayIndex::AnyInColumns(b2Vec2 p1, b2Vec2 p2, const b2AABB& bounds, int c0, int c1,
+                                   uint32_t layerMask) const {
+    // As CastColumns visits them; nothing is hit before the answer, so Box2D's test is never clipped.
+    // The ray's sizes wait for the first edge its bounds meet (about every other ray meets none).
+    b2Vec2 d{0, 0};
+    float dLength = -1, rayReach = 0;
+    const int* starts = columnStart_.data();
+    const Entry* entries = columnEntries_.data();
+    for (int c = c0; c <= c1; ++c)
+        for (int e = starts[c], end = starts[c + 1]; e < end; ++e) {
+            const Entry& entry = entries[e];
+            if (c > c0 && entry.column < c) continue;
+            if (!b2TestOverlap(entry.box, bounds)) continue;
+            const Edge& edge = edges_[size_t(entry.item)];
+            if (!(edge.bits & layerMask)) continue;
+            if (edge.reach >= 0) {
+                if (dLength < 0) {
+                    d = p2 - p1;
+                    dLength = std::abs(d.x) + std::abs(d.y);
+                    rayReach = std::max(Reach(p1), Reach(p2));
+                }
+                const Crossing crossing =
+                    CrossEdge(p1, d, dLength, edge.a, edge.b, edge.inverseShort, rayReach + edge.reach, edge.placed);
+                if (crossing == Crossing::Miss) continue;
+                if (crossing == Crossing::Hit) return true;
+            } else if (Ray(p1, p2).Enter(entry.box, 1) < 0) {
+                continue;
+            }
+            const Item& item = items_[size_t(entry.item)];
+            b2RayCastOutput out;
+            if (item.fixture->RayCast(&out, b2RayCastInput{p1, p2, 1}, item.child)) return true;
+        }
+    return false;
+}
+
+bool RayIndex::Ready(const b2World& world) {
     if (dirty_ || movingDirty_) Refresh(world);
     if (movingChildren_ > kMaxMovingChildren) return false;
     if (ObjectLayer::Changes() != layersRead_) ReadLayers();
+    return true;
+}
+
+bool RayIndex::AnyHit(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask) {
+    // The short path as RayCast takes it: no moving shape on the mask, a few columns.
+    if (!items_.empty() && !(movingBits_ & layerMask)) {
+        const b2AABB bounds{b2Min(p1, p2), b2Max(p1, p2)};
+        const int c0 = ColumnOf(bounds.lowerBound.x), c1 = ColumnOf(bounds.upperBound.x);
+        if (c1 - c0 < kShortRayColumns) return AnyInColumns(p1, p2, bounds, c0, c1, layerMask);
+    }
+    return AnyOfAll(p1, p2, layerMask);
+}
+
+[[gnu::noinline]] bool RayIndex::AnyOfAll(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask) {
+    Hit hit;
+    Query q{p1, p2, layerMask, true, hit};
+    CastAll(q);
+    return hit.fixture != nullptr;
+}
+
+bool RayIndex::RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit) {
+    if (!Ready(world)) return false;
     hit = {};
     Query q{p1, p2, layerMask, anyHit, hit};
     // A short ray none of the moving shapes may stop (a car's look for the ground) tests only

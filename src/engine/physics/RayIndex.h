@@ -56,6 +56,12 @@ public:
     // when the index cannot answer cheaply (more moving shapes than a list should hold): then
     // ask Box2D's tree.
     bool RayCast(const b2World& world, b2Vec2 p1, b2Vec2 p2, uint32_t layerMask, Hit& hit, bool anyHit = false);
+    // For rays that ask only whether they hit, cast one after another with no change to the
+    // world between them (a car's wheels look for the ground together): Ready brings the index
+    // up to date once, before the first, and is false when it cannot answer (as RayCast); then
+    // AnyHit gives each ray's answer, as RayCast with anyHit gives it, with no hit to fill in.
+    bool Ready(const b2World& world);
+    bool AnyHit(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask);
 
     // For tests and benchmarks: shapes in the tree and in the list, and the builds so far.
     size_t treeShapes() const { return items_.size(); }
@@ -93,7 +99,7 @@ private:
         b2Vec2 a, b;
         float reach;
         float inverseShort;
-        int source;
+        uint32_t bits;  // its layer's bit, as sourceBits_ last read it (stamped again by ReadLayers)
         bool placed;
     };
     struct Node {
@@ -111,6 +117,10 @@ private:
     // The ray's answer from the columns it crosses (a few), from everything (any other ray), and
     // from the moving shapes and the tree's apart.
     void CastColumns(Query& q, const b2AABB& bounds, int c0, int c1) const;
+    // CastColumns' answer for a ray that asks only whether it hits, with no hit to fill in, and
+    // CastAll's for any other such ray.
+    bool AnyInColumns(b2Vec2 p1, b2Vec2 p2, const b2AABB& bounds, int c0, int c1, uint32_t layerMask) const;
+    bool AnyOfAll(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask);
     void CastAll(Query& q);
     void CastMoving(Query& q) const;
     void CastSettled(Query& q);
@@ -141,8 +151,9 @@ private:
     int StartNode(const b2AABB& bounds) const;
     // The index of a layer in layerSources_ from `from` on, added there if it is not yet.
     int SourceOf(const int* layer, size_t from);
-    // The layers' bits again, and the moving shapes' together.
+    // The layers' bits again, the moving shapes' together, and the column edges' stamped again.
     void ReadLayers();
+    void StampEdges();
 
     LayerOf layerOf_;
     std::vector<Item> items_;

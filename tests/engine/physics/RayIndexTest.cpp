@@ -1,5 +1,8 @@
 // Rays answer as Box2D's own tree does, whatever happened to the world since the last ray: a fan
 // of rays on several masks, each compared with b2World::RayCast over the same world.
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <random>
 
 #include "PhysicsTestKit.h"
@@ -104,6 +107,12 @@ protected:
                                               std::to_string(dir.x) + "," + std::to_string(dir.y) + " mask " +
                                               std::to_string(mask);
                     EXPECT_EQ(Physics2D::RaycastAny(from, dir, length, mask), bool(hit)) << where;
+                    // Cast together with the ray before it on the row, each answers as it does alone.
+                    const Vec2 pair[2] = {from, from - Vec2{0.61f, dir.y < 0 ? 0.f : 0.61f * 0.08f}};
+                    bool pairHits[2] = {!hit, true};
+                    Physics2D::RaycastAny(pair, dir, length, mask, pairHits);
+                    EXPECT_EQ(pairHits[0], bool(hit)) << where;
+                    EXPECT_EQ(pairHits[1], Physics2D::RaycastAny(pair[1], dir, length, mask)) << where;
                     ASSERT_EQ(hit.collider, ref.fixture ? reinterpret_cast<Collider2D*>(ref.fixture->GetUserData().pointer) : nullptr)
                         << where;
                     if (!ref.fixture) continue;
@@ -254,6 +263,11 @@ TEST_F(RayWorld, RaysThatGrazeAnEdgeAnswerAsBox2DsTreeDoes) {
         ++compared;
         hits += ref.fixture != nullptr;
         ASSERT_EQ(Physics2D::RaycastAny(from, dir, length, mask), ref.fixture != nullptr) << where;
+        const Vec2 twice[2] = {from, from};
+        bool together[2] = {ref.fixture == nullptr, ref.fixture == nullptr};
+        Physics2D::RaycastAny(twice, dir, length, mask, together);
+        ASSERT_EQ(together[0], ref.fixture != nullptr) << where;
+        ASSERT_EQ(together[1], ref.fixture != nullptr) << where;
         RaycastHit2D hit = Physics2D::Raycast(from, dir, length, mask);
         ASSERT_EQ(bool(hit), ref.fixture != nullptr) << where;
         if (!hit) return;
@@ -296,6 +310,34 @@ TEST_F(RayWorld, RaysThatGrazeAnEdgeAnswerAsBox2DsTreeDoes) {
     }
     EXPECT_GT(hits, compared / 3);
     EXPECT_LT(hits, compared);
+}
+
+// Rays cast together: more of them than are cast at once, and bad ones among them, which
+// answer no hit (and are warned about) as they do alone.
+TEST_F(RayWorld, RaysCastTogetherAnswerEachAsAlone) {
+    Build();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec2 origins[] = {{-7.2f, 4}, {-6.1f, 4}, {nan, 4}, {3.4f, 4}, {8.3f, 4}, {30, 4}, {0.5f, 4},
+                            {1.5f, Physics2D::kInfinity}, {-11.3f, 4}};
+    const uint32_t masks[] = {Layers::Bit(layer::Ground), Layers::Bit(Layers::Default), Layers::All};
+    const Vec2 directions[] = {{0, -1}, {0.2f, -1}, {0, 0}, {nan, -1}};
+    const float lengths[] = {5, 0.5f, 0, -1, nan, Physics2D::kInfinity};
+    int hits = 0, misses = 0;
+    for (uint32_t mask : masks)
+        for (Vec2 dir : directions)
+            for (float length : lengths) {
+                bool together[std::size(origins)];
+                std::fill(std::begin(together), std::end(together), true);
+                Physics2D::RaycastAny(origins, dir, length, mask, together);
+                for (size_t i = 0; i < std::size(origins); ++i) {
+                    const bool alone = Physics2D::RaycastAny(origins[i], dir, length, mask);
+                    EXPECT_EQ(together[i], alone) << i << " mask " << mask << " along " << dir.x << "," << dir.y
+                                                  << " for " << length;
+                    (alone ? hits : misses) += 1;
+                }
+            }
+    EXPECT_GT(hits, 20);
+    EXPECT_GT(misses, 20);
 }
 
 TEST_F(RayWorld, SettledGroundIsIndexedOnceAndMovingShapesAreListed) {
