@@ -177,7 +177,10 @@ void BareWorld::Step(float dt, const MotorStep& motors) {
         if (j->GetMaxMotorTorque() != m.torque) j->SetMaxMotorTorque(m.torque);
     }
     const float h = dt / float(substeps_);
+    // Forces are cleared once a step, after its last substep, as the game's world does (it puts
+    // its forces on in the first substep and Box2D keeps them through the others).
     for (int s = 0; s < substeps_; ++s) {
+        world_->SetAutoClearForces(s + 1 == substeps_);
         world_->Step(h, velocityIterations_, positionIterations_);
         box2dMilliseconds_ += world_->GetProfile().step;
     }
