@@ -82,7 +82,7 @@ public:
     // False when the file could not be written; the old file is then unchanged.
     template <class T>
     static bool Save(const std::string& filename, const T& data) {
-        return engine::NrbfFile::Save(filename, data.ToNrbf());
+        return engine::NrbfFile::SaveStream(filename, data.ToStream());
     }
     // The object stored under that name, or null when there is none, it cannot be read or it
     // holds something else.

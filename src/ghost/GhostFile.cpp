@@ -3,11 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/storage/NrbfWriter.h"
 
 std::vector<std::uint8_t> GhostFile::Encode(const GhostMovementList& ghost) {
-    engine::NrbfWriteResult written = engine::NrbfWriter().Write(ghost.ToNrbf());
-    return written ? std::move(written.bytes) : std::vector<std::uint8_t>{};
+    return ghost.ToStream();
 }
 
 GhostFile::Loaded GhostFile::Decode(std::span<const std::uint8_t> bytes) {

@@ -9,6 +9,8 @@
 #include "engine/storage/NrbfReader.h"
 #include "ghost/GhostStreamNames.h"
 #include "ghost/GhostStreamReader.h"
+#include "ghost/GhostStreamWriter.h"
+#include "engine/storage/NrbfWriter.h"
 
 namespace {
 
@@ -234,4 +236,11 @@ std::shared_ptr<GhostMovementList> GhostMovementList::FromStream(std::span<const
     auto ghost = FromNrbf(*read.graph, &reason);
     if (!ghost) Reject(why, "not a ghost: " + reason);
     return ghost;
+}
+
+std::vector<std::uint8_t> GhostMovementList::ToStream() const {
+    // A ghost of the usual layout is written straight from its samples, to the same bytes.
+    if (auto bytes = GhostStreamWriter::Write(*this)) return std::move(*bytes);
+    NrbfWriteResult written = NrbfWriter().Write(ToNrbf());
+    return written ? std::move(written.bytes) : std::vector<std::uint8_t>{};
 }

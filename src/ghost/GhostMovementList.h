@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/storage/NrbfValue.h"
 #include "ghost/GhostMovementItem.h"
@@ -36,6 +37,9 @@ public:
     // The ghost in a graph, or null when the graph holds anything else or is malformed; the
     // reason then goes to *why when given.
     static std::shared_ptr<GhostMovementList> FromNrbf(const engine::NrbfGraph& graph, std::string* why = nullptr);
+    // The stream of the ghost: ToNrbf's graph as the general writer writes it; empty when it
+    // cannot be written.
+    std::vector<std::uint8_t> ToStream() const;
     // The ghost a stream holds, read from its bytes as FromNrbf reads it from the stream's graph;
     // null when there is none, with the reason in *why when given ("not a readable stream: ..."
     // or "not a ghost: ...").

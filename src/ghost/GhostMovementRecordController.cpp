@@ -95,7 +95,7 @@ bool GhostMovementRecordController::StoreTimeGhost(GameState& gc, int index) {
     gc.bestRunTime = runTime;
     gc.listMovementTime[size_t(index)] = std::make_shared<GhostMovementList>(runTime, list);
     const std::string file = "btcache" + std::to_string(index);
-    const bool ok = engine::NrbfFile::Save(file, gc.listMovementTime[size_t(index)]->ToNrbf());
+    const bool ok = engine::NrbfFile::SaveStream(file, gc.listMovementTime[size_t(index)]->ToStream());
     engine::EventLog::Emit(events::GhostSaved, {{"mode", "Time"}, {"level", index + 1}, {"best", runTime},
                                                 {"samples", list->size()}, {"file", file}, {"ok", ok}});
     if (!ok) engine::Log::Warning("the new best Time run of level ", index + 1, " could not be written to ", file);
@@ -106,7 +106,7 @@ bool GhostMovementRecordController::StoreScoreGhost(GameState& gc, int index) {
     gc.bestScore = gc.score;
     gc.listMovementScore[size_t(index)] = std::make_shared<GhostMovementList>(float(gc.score), list);
     const std::string file = "bscache" + std::to_string(index);
-    const bool ok = engine::NrbfFile::Save(file, gc.listMovementScore[size_t(index)]->ToNrbf());
+    const bool ok = engine::NrbfFile::SaveStream(file, gc.listMovementScore[size_t(index)]->ToStream());
     engine::EventLog::Emit(events::GhostSaved, {{"mode", "Score"}, {"level", index + 1}, {"best", gc.score},
                                                 {"samples", list->size()}, {"file", file}, {"ok", ok}});
     if (!ok) engine::Log::Warning("the new best Score run of level ", index + 1, " could not be written to ", file);

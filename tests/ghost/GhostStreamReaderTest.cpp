@@ -11,10 +11,12 @@
 #include "engine/storage/NrbfReader.h"
 #include "ghost/GhostFile.h"
 #include "ghost/GhostStreamReader.h"
+#include "ghost/GhostTestSupport.h"
 #include "support/TempDir.h"
 
 using testsupport::ReadBytes;
 using Bytes = std::vector<std::uint8_t>;
+using ghost_test::SampledGhost;
 
 namespace {
 
@@ -73,15 +75,6 @@ void ExpectLoadIsGeneral(const Bytes& bytes, const std::string& what) {
     }
 }
 
-GhostMovementList Ghost(size_t n, float best = 12.5f) {
-    auto items = std::make_shared<GhostMovementItems>();
-    for (size_t i = 0; i < n; ++i)
-        items->push_back(std::make_shared<GhostMovementItem>(
-            engine::Vec3{float(i) * 1.5f, -float(i) * 0.25f, 0.001f * float(i)}, engine::Vec3{0, float(i % 7), float(i % 360)},
-            i == 0 ? 0.f : 0.2f));
-    return GhostMovementList(best, items);
-}
-
 Bytes Patched(Bytes b, size_t at, std::initializer_list<std::uint8_t> v) {
     std::copy(v.begin(), v.end(), b.begin() + std::ptrdiff_t(at));
     return b;
@@ -100,19 +93,19 @@ TEST(GhostStreamReader, RecognisesWhatPeersAndTheGameWriteAndReadsItAsTheGeneral
     for (const std::string name : {"ghost_empty", "ghost_one", "ghost_small"})
         cases.push_back({name, ReadBytes(Fixture(name + ".bin"))});
     for (size_t n : {0, 1, 2, 3, 4, 5, 8, 9, 17, 255, 256, 257, 600, 2000, 70000})
-        cases.push_back({std::to_string(n) + " samples", GhostFile::Encode(Ghost(n))});
-    GhostMovementList odd = Ghost(6, -0.f);
+        cases.push_back({std::to_string(n) + " samples", GhostFile::Encode(SampledGhost(n))});
+    GhostMovementList odd = SampledGhost(6, -0.f);
     (*odd.list)[1]->position.x = std::numeric_limits<float>::quiet_NaN();
     (*odd.list)[2]->rotation.z = -std::numeric_limits<float>::infinity();
     (*odd.list)[3]->time = std::bit_cast<float>(0x7fa00001u);  // a signalling NaN's payload
     (*odd.list)[4]->position.y = -0.f;
     (*odd.list)[5]->time = std::numeric_limits<float>::denorm_min();
     cases.push_back({"odd floats", GhostFile::Encode(odd)});
-    GhostMovementList roomy = Ghost(5);
+    GhostMovementList roomy = SampledGhost(5);
     roomy.storedCapacity = 4000;  // unused capacity in a run of more than 255 nulls
     roomy.storedVersion = -3;
     cases.push_back({"capacity 4000, counter -3", GhostFile::Encode(roomy)});
-    GhostMovementList full = Ghost(0);
+    GhostMovementList full = SampledGhost(0);
     full.storedCapacity = 300;
     cases.push_back({"no samples in 300 slots", GhostFile::Encode(full)});
 
@@ -132,8 +125,8 @@ TEST(GhostStreamReader, RecognisesWhatPeersAndTheGameWriteAndReadsItAsTheGeneral
 // quick reader gives up or not, a load gives the general reader's ghost or its error.
 TEST(GhostStreamReader, AnyOtherStreamGetsTheGeneralReadersAnswer) {
     for (const auto& [what, base] : {std::pair<std::string, Bytes>{"ghost_small", ReadBytes(Fixture("ghost_small.bin"))},
-                                     {"game's 5 in 8", GhostFile::Encode(Ghost(5))},
-                                     {"game's 300 in 512", GhostFile::Encode(Ghost(300))}}) {
+                                     {"game's 5 in 8", GhostFile::Encode(SampledGhost(5))},
+                                     {"game's 300 in 512", GhostFile::Encode(SampledGhost(300))}}) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(GhostStreamReader::Read(base));
         for (size_t n = 0; n < base.size(); ++n)
@@ -183,7 +176,7 @@ TEST(GhostStreamReader, AnyOtherStreamGetsTheGeneralReadersAnswer) {
 // A sample the list holds twice is written once and referred to twice: not the expected
 // layout, so the general reader reads it, and the two stay one sample.
 TEST(GhostStreamReader, SharedSamplesAreLeftToTheGeneralReader) {
-    GhostMovementList ghost = Ghost(3);
+    GhostMovementList ghost = SampledGhost(3);
     ghost.list->push_back((*ghost.list)[1]);
     const Bytes bytes = GhostFile::Encode(ghost);
     EXPECT_FALSE(GhostStreamReader::Read(bytes));
@@ -197,7 +190,7 @@ TEST(GhostStreamReader, SharedSamplesAreLeftToTheGeneralReader) {
 TEST(GhostStreamReader, SamplesOutliveTheirGhost) {
     std::shared_ptr<GhostMovementItem> kept;
     {
-        const auto ghost = GhostStreamReader::Read(GhostFile::Encode(Ghost(20)));
+        const auto ghost = GhostStreamReader::Read(GhostFile::Encode(SampledGhost(20)));
         ASSERT_TRUE(ghost);
         kept = (*ghost->list)[13];
     }

@@ -7,6 +7,16 @@
 
 namespace ghost_test {
 
+// A ghost of n samples with values of every sign, none alike, as the recorder leaves one.
+inline GhostMovementList SampledGhost(size_t n, float best = 12.5f) {
+    auto items = std::make_shared<GhostMovementItems>();
+    for (size_t i = 0; i < n; ++i)
+        items->push_back(std::make_shared<GhostMovementItem>(
+            engine::Vec3{float(i) * 1.5f, -float(i) * 0.25f, 0.001f * float(i)}, engine::Vec3{0, float(i % 7), float(i % 360)},
+            i == 0 ? 0.f : 0.2f));
+    return GhostMovementList(best, items);
+}
+
 inline void ExpectSameGhost(const GhostMovementList& a, const GhostMovementList& b) {
     EXPECT_EQ(a.best, b.best);
     ASSERT_EQ(a.count(), b.count());

@@ -15,8 +15,7 @@ std::optional<std::filesystem::path> NrbfFile::PathOf(const std::string& filenam
 }
 
 bool NrbfFile::Save(const std::string& filename, const NrbfGraph& graph) {
-    auto path = PathOf(filename);
-    if (!path || !PathOf(filename + ".tmp")) {
+    if (!PathOf(filename) || !PathOf(filename + ".tmp")) {
         Log::Debug("cannot store ", filename, ": no data folder or not a plain file name");
         return false;
     }
@@ -25,10 +24,23 @@ bool NrbfFile::Save(const std::string& filename, const NrbfGraph& graph) {
         Log::Debug("cannot serialise ", filename, ": ", written.error);
         return false;
     }
+    return SaveStream(filename, written.bytes);
+}
+
+bool NrbfFile::SaveStream(const std::string& filename, std::span<const std::uint8_t> stream) {
+    auto path = PathOf(filename);
+    if (!path || !PathOf(filename + ".tmp")) {
+        Log::Debug("cannot store ", filename, ": no data folder or not a plain file name");
+        return false;
+    }
+    if (stream.empty()) {
+        Log::Debug("cannot serialise ", filename, ": nothing to store");
+        return false;
+    }
     const DataFolder& folder = StorageModule::Current()->folder();
     folder.EnsureExists();
     std::string error;
-    if (!AtomicFile::Write(*path, written.bytes, error, folder.durability())) {
+    if (!AtomicFile::Write(*path, stream, error, folder.durability())) {
         Log::Debug("cannot store ", filename, ": ", error);
         return false;
     }

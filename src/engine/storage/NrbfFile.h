@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     static std::optional<std::filesystem::path> PathOf(const std::string& filename);
     // False (and a log line) when the file could not be written; the old file is then unchanged.
     static bool Save(const std::string& filename, const NrbfGraph& graph);
+    // The same for a stream already written; an empty one (a graph that could not be written)
+    // is not stored.
+    static bool SaveStream(const std::string& filename, std::span<const std::uint8_t> stream);
     // The bytes stored under that name; nothing when there is none or it is larger than maxBytes
     // or cannot be read (a log line says why).
     static std::optional<std::vector<std::uint8_t>> Read(const std::string& filename, std::uintmax_t maxBytes);
