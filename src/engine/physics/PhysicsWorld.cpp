@@ -278,29 +278,42 @@ void PhysicsWorld::FixedStep(float dt) {
     PrepareStep(app ? app->time().frameCount : 0);
     // No game code runs between the substeps: the bodies with forces or a turn to apply
     // (listed by PrepareStep) are the same in each of them. Their forces are put on in the
-    // first: Box2D keeps them through the substeps and clears them, on every body, only after
-    // the last one (Rigidbody2D::BeforeSubsteps).
+    // first, Box2D keeps them through the substeps, and the pose pass takes them off again
+    // (Rigidbody2D::BeforeSubsteps, EndSteps): only those bodies ever have a force, so Box2D's
+    // own clearing, which walks every body after every substep, is left off meanwhile.
     const float h = dt / float(substeps_);
+    world_.SetAutoClearForces(false);
     for (int s = 0; s < substeps_; ++s) {
         if (!driven_.empty()) Rigidbody2D::BeforeSubsteps(driven_, h, substeps_ - s, s == 0);
-        world_.SetAutoClearForces(s + 1 == substeps_);
         world_.Step(h, velocityIterations_, positionIterations_);
         box2dMilliseconds_ += world_.GetProfile().step;
     }
+    world_.SetAutoClearForces(true);
     WritePoses();
     Dispatch();
 }
 
 void PhysicsWorld::PrepareStep(long frame) {
+    // The chains of objects of the bodies and of the static colliders are watched: while no
+    // watched transform changed since physics last looked (and nothing new came), game code
+    // moved none of them and every body keeps its depth.
+    const bool still = !watchDirty_ && Transform::WatchedChanges() == watchedChangesSeen_;
+    if (!still || jointsWaiting_ || springsStale_ || orderDirty_ || slotsDirty_) [[unlikely]]
+        PrepareChanges(still);
+    Rigidbody2D::BeginSteps(*this, frame, !still);
+    if (!still) [[unlikely]]
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
+    watchDirty_ = false;
+    watchedChangesSeen_ = Transform::WatchedChanges();
+}
+
+void PhysicsWorld::PrepareChanges(bool still) {
     RetryJoints(true);  // by now a joint without its bodies is worth a line in the log
     if (springsStale_) {
         springsStale_ = false;
         for (WheelJoint2D* j : joints_) j->UpdateSpring();
     }
-    // The chains of objects of the bodies and of the static colliders are watched: while no
-    // watched transform changed since physics last looked (and nothing new came), game code
-    // moved none of them and every body keeps its depth.
-    const bool still = !watchDirty_ && Transform::WatchedChanges() == watchedChangesSeen_;
     if (!still) {
         CatchUpWatches();
         // A body whose chain of objects is as its watch remembers it has the depth it had then
@@ -333,12 +346,6 @@ void PhysicsWorld::PrepareStep(long frame) {
         poseWritten_.assign((poseSlots_.size() + 63) / 64, 0);
         slotsDirty_ = false;
     }
-    Rigidbody2D::BeginSteps(*this, frame, !still);
-    if (!still)
-        for (size_t i = 0; i < colliders_.size(); ++i)
-            if (colliders_[i]->live_.ownBody) colliders_[i]->SyncOwnBody();
-    watchDirty_ = false;
-    watchedChangesSeen_ = Transform::WatchedChanges();
 }
 
 void PhysicsWorld::WritePoses() {

@@ -127,6 +127,9 @@ private:
     bool TreeCastAny(b2Vec2 p1, b2Vec2 p2, uint32_t layerMask) const;
     static void WarnNonFiniteRay();
     void PrepareStep(long frame);
+    // PrepareStep's part for what changed since the last step (joints, springs, moved objects,
+    // the bodies' order): a step of a world where nothing did does not run through it.
+    [[gnu::noinline, gnu::cold]] void PrepareChanges(bool still);
     void WritePoses();
     // The watches of the bodies the last pose passes wrote take the poses written, as each pass
     // would have had them take (the chains of objects are the ones captured: one that changed

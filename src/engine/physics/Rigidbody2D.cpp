@@ -456,8 +456,8 @@ bool Rigidbody2D::BeginStep(long frame) {
 }
 
 void Rigidbody2D::BeforeSubsteps(const std::vector<Rigidbody2D*>& driven, float h, int substepsLeft, bool first) {
-    // Box2D keeps the forces put on a body through the substeps of a step: the world clears them
-    // only after the last one. A body that fell asleep in a substep lost them (Box2D drops the
+    // Box2D keeps the forces put on a body through the substeps of a step: EndSteps takes them
+    // off after the last one. A body that fell asleep in a substep lost them (Box2D drops the
     // forces of a body it puts to sleep, and within its step wakes a sleeping one again only for
     // a bullet's impact, which the engine never makes): they are put on again, waking it, as in
     // the first substep. A driven body is not static (BeginStep); no game code runs meanwhile.
@@ -495,8 +495,23 @@ bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
     // with a step force or a turn is on the list.
     std::vector<Rigidbody2D*>& pushed = world.pushed_;
     size_t kept = 0;
+    bool clearAll = false;
     for (Rigidbody2D* rb : pushed) {
         Live& live = rb->live_;
+        // The forces BeforeSubsteps put on are taken off: what it added, added negated, leaves
+        // Box2D's sum at exactly 0 (a body that fell asleep has none left, and is not woken).
+        // Sums past the float range (infinities, whose negation would leave NaN) are cleared by
+        // Box2D's walk over every body instead.
+        if (b2Body* b = live.body) {
+            const Vec2 f = live.stepForce + live.frameForce;
+            const float t = live.stepTorque + live.frameTorque;
+            if (!IsFinite(f) || !std::isfinite(t)) [[unlikely]] {
+                clearAll = true;
+            } else {
+                if (f.x != 0 || f.y != 0) b->ApplyForceToCenter(-ToB2(f), false);
+                if (t != 0) b->ApplyTorque(-t, false);
+            }
+        }
         live.stepForce = {};
         live.stepTorque = 0;
         live.stepPushed = false;
@@ -508,6 +523,7 @@ bool Rigidbody2D::EndSteps(PhysicsWorld& world) {
         else live.listed = false;
     }
     pushed.resize(kept);
+    if (clearAll) [[unlikely]] world.world_.ClearForces();
 
     // The slots are read in order from a packed list and each pose goes straight to its
     // transform; what is rare (a body folded back into one turn, a static body, none) is kept

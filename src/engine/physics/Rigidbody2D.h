@@ -86,6 +86,8 @@ public:
     Vec2 GetPoint(Vec2 worldPoint) const;          // world to the body's frame
     Vec2 GetRelativePoint(Vec2 localPoint) const;  // the body's frame to world
 
+    // The Box2D body. The world puts the forces of AddForce and AddTorque on it in each step and
+    // takes them off after it (Box2D's own clearing is left off): push it through them.
     b2Body* body() const { return live_.body; }
     const std::vector<Collider2D*>& attachedColliders() const { return live_.colliders; }
     // Counts mass changes, so joints can tell when to recompute their springs.
