@@ -58,6 +58,7 @@ class MenuNavigation final : public engine::EngineModule {
 public:
     MenuNavigation(engine::Input& input, engine::UIModule& ui) : input_(input), ui_(ui) {}
     void BeginFrame() override {
+        if (input_.NothingDown()) return;  // no press to navigate by
         auto& es = ui_.events();
         if (!es.sendNavigationEvents || RaceRunning()) return;
         using engine::MoveDirection;

@@ -34,6 +34,7 @@ void HelpOverlay::Show(bool show) {
 }
 
 void HelpOverlay::BeginFrame() {
+    if (!visible_ && input_.NothingDown()) return;  // no press to open it by
     if (input_.GetActionDown(action::Help)) {
         Show(!visible_);
         input_.ConsumeAllDown();

@@ -31,17 +31,7 @@ WindowConventions::~WindowConventions() {
 }
 
 void WindowConventions::BeginFrame() {
-    const bool alt = input_.GetKey("Left Alt") || input_.GetKey("Right Alt");
-    const bool altEnter = alt && (input_.GetKeyDown("Return") || input_.GetKeyDown("Keypad Enter"));
-    if (input_.GetKeyDown("F11") || altEnter) {
-        // Alt+Enter is not also a menu's Enter.
-        input_.ConsumeKeyDown("Return");
-        input_.ConsumeKeyDown("Keypad Enter");
-        if (render_ && render_->window()) {
-            render_->ToggleFullscreen();
-            RememberWindow();
-        }
-    }
+    if (!input_.NothingDown()) ToggleKeys();
 
     // The cursor: hidden while driving, shown for a moment when the mouse moves.
     const double now = engine::Time::unscaledTime();
@@ -54,6 +44,19 @@ void WindowConventions::BeginFrame() {
     }
     ShowCursor(!Driving() || now - mouseMovedAt_ < kCursorSeconds);
     WatchBounds(now);
+}
+
+void WindowConventions::ToggleKeys() {
+    const bool alt = input_.GetKey("Left Alt") || input_.GetKey("Right Alt");
+    const bool altEnter = alt && (input_.GetKeyDown("Return") || input_.GetKeyDown("Keypad Enter"));
+    if (!input_.GetKeyDown("F11") && !altEnter) return;
+    // Alt+Enter is not also a menu's Enter.
+    input_.ConsumeKeyDown("Return");
+    input_.ConsumeKeyDown("Keypad Enter");
+    if (render_ && render_->window()) {
+        render_->ToggleFullscreen();
+        RememberWindow();
+    }
 }
 
 void WindowConventions::WatchBounds(double now) {

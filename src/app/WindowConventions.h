@@ -33,6 +33,8 @@ public:
     static constexpr double kSettleSeconds = 1.0;
 
 private:
+    // F11 and Alt+Enter, on a frame with a press.
+    void ToggleKeys();
     void ShowCursor(bool show);
     // Remembers the window once its bounds have stayed changed for kSettleSeconds.
     void WatchBounds(double now);

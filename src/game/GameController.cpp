@@ -67,10 +67,14 @@ void GameController::OnEnable() {
         [ref = engine::Ref<GameController>(this)](engine::Scene& scene, engine::LoadSceneMode mode) {
             if (ref) ref->LevelWasLoaded(scene, mode);
         });
-    if (auto* input = engine::Input::Current())
+    if (auto* input = engine::Input::Current()) {
         focusHandler_ = input->SubscribeFocus([ref = engine::Ref<GameController>(this)](bool has) {
             if (ref) ref->OnApplicationFocus(has);
         });
+        pressHandler_ = input->SubscribePresses([ref = engine::Ref<GameController>(this)] {
+            if (ref) ref->WakeUpdate();
+        });
+    }
 }
 
 void GameController::OnDisable() {
@@ -78,9 +82,11 @@ void GameController::OnDisable() {
     if (!app) return;
     if (sceneLoadedHandler_) app->scenes().Unsubscribe(sceneLoadedHandler_);
     sceneLoadedHandler_ = 0;
-    if (focusHandler_)
-        if (auto* input = engine::Input::Current()) input->UnsubscribeFocus(focusHandler_);
-    focusHandler_ = 0;
+    if (auto* input = engine::Input::Current()) {
+        if (focusHandler_) input->UnsubscribeFocus(focusHandler_);
+        if (pressHandler_) input->UnsubscribePresses(pressHandler_);
+    }
+    focusHandler_ = pressHandler_ = 0;
 }
 
 void GameController::Start() {
@@ -96,6 +102,12 @@ void GameController::OnDestroy() {
 void GameController::Update() {
     auto* input = engine::Input::Current();
     if (!input) return;
+    // Everything below answers a press: with none this frame Update rests until the input's
+    // next frame with one (its press handler wakes it before that frame's Update).
+    if (input->NothingDown()) {
+        if (pressHandler_) RestUpdate();
+        return;
+    }
     // The loading overlay takes every input until it is gone: a pause under it would freeze
     // the overlay over a pause menu that cannot be reached.
     if (loadingScreen && loadingScreen->activeSelf()) return;

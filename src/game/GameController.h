@@ -113,6 +113,7 @@ private:
     // Hides a shown screen, after its behaviour has left it.
     void Hide(engine::GameObject& screen);
 
+    int pressHandler_ = 0;  // the input's press subscription: it wakes Update
     float exitButtonTime = 0;
     int botNr = 0;
     int waitCount = 0;

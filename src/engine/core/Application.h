@@ -64,6 +64,7 @@ public:
         modules_.push_back(std::move(m));
         moduleLookups_.clear();
         hooksDirty_ = true;
+        for (size_t i = 0; i + 1 < modules_.size(); ++i) modules_[i]->ModuleAdded(ref);
         return ref;
     }
     // The first module that is a T; the answer (also "none") is kept until modules change.

@@ -25,6 +25,9 @@ public:
     // the hook lists are made; the answer must not change.
     virtual uint8_t Presents() const { return presentation::kNothing; }
 
+    // Another module joined the application after this one (one this one waits for may wake).
+    virtual void ModuleAdded(EngineModule& /*added*/) {}
+
     enum Hook { kBeginFrame, kFixedStep, kAfterRoutines, kRender, kEndFrame, kHooks };
     // The hook was found to be the empty default or rests (Rest): the application leaves the
     // module out of it.

@@ -281,16 +281,37 @@ void Input::BeginFrame() {
         }
     }
     if (pollSdl_) PollSdl();
-    if (capture_) {
-        std::string key = keyDown_;
-        std::optional<PadInput> pad = padDownThisFrame();
-        if (key.empty() && !pad) return;
-        ConsumeAllDown();
-        PressHandler handler = std::move(capture_);
-        capture_ = nullptr;
-        // Waiting on, unless the handler took the press or armed another capture.
-        if (!handler(key, pad) && !capture_) capture_ = std::move(handler);
+    if (capture_) RunCapture();
+    if (!pressHandlers_.empty() && !NothingDown()) {
+        auto handlers = pressHandlers_;
+        for (auto& [id, h] : handlers) h();
     }
+}
+
+void Input::RunCapture() {
+    std::string key = keyDown_;
+    std::optional<PadInput> pad = padDownThisFrame();
+    if (key.empty() && !pad) return;
+    ConsumeAllDown();
+    PressHandler handler = std::move(capture_);
+    capture_ = nullptr;
+    // Waiting on, unless the handler took the press or armed another capture.
+    if (!handler(key, pad) && !capture_) capture_ = std::move(handler);
+}
+
+bool Input::NothingDown() const {
+    // A held button or a still stick reads the same as in the last frame: no action goes down.
+    return pressed_.empty() && !AnyButtonPressed() && std::equal(std::begin(axes_), std::end(axes_), std::begin(prevAxes_));
+}
+
+int Input::SubscribePresses(std::function<void()> handler) {
+    int id = nextFocusId_++;
+    pressHandlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Input::UnsubscribePresses(int id) {
+    std::erase_if(pressHandlers_, [&](auto& h) { return h.first == id; });
 }
 
 void Input::PollSdl() {

@@ -46,6 +46,15 @@ public:
     float GetAxis(PadAxis a) const;  // sticks -1..1 (dead zone applied), triggers 0..1
     // Some key or pad button went down this frame.
     bool AnyKeyOrButtonDown() const;
+    // Nothing went down this frame: no key or pad button pressed, no stick or trigger moved
+    // (or all of it taken). Every GetKeyDown, GetButtonDown and GetActionDown is false until the
+    // next frame's poll, the only place presses arrive: a reader that answers presses alone can
+    // stop at this test.
+    bool NothingDown() const;
+    // handler is called at the end of every frame's poll that leaves something down (before
+    // anything else of the frame reads it): a reader that rests while nothing is down wakes there.
+    int SubscribePresses(std::function<void()> handler);
+    void UnsubscribePresses(int id);
 
     // Actions, through the bindings: held (a key held, or a pad input past half way), went down
     // this frame, and how far (0..1: 1 for a key, the trigger or stick travel for a pad).
@@ -116,6 +125,7 @@ private:
         bool down = false;
     };
     void PollSdl();
+    void RunCapture();
     void SetKey(const std::string& lowerName, bool down);
     void Focus(bool has);
     void PadChanged(bool connected, const std::string& model);
@@ -153,6 +163,7 @@ private:
     std::vector<void*> controllers_;
     PointerSink* pointerSink_ = nullptr;
     std::vector<std::pair<int, std::function<void(bool)>>> focusHandlers_;
+    std::vector<std::pair<int, std::function<void()>>> pressHandlers_;
     int nextFocusId_ = 1;
     bool hasFocus_ = true;
     bool sdlReady_ = false;

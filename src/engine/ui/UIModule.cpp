@@ -235,7 +235,12 @@ void UIModule::AttachToRenderer() {
 
 void UIModule::BeginFrame() {
     AttachToRenderer();
-    if (attached_) Rest(kBeginFrame);  // for good: it stays attached
+    // Attached it stays attached; without a renderer it waits for one (ModuleAdded wakes it).
+    Rest(kBeginFrame);
+}
+
+void UIModule::ModuleAdded(EngineModule& added) {
+    if (!attached_ && dynamic_cast<RenderModule*>(&added)) Wake(kBeginFrame);
 }
 
 void UIModule::Render() { AttachToRenderer(); }

@@ -88,6 +88,7 @@ public:
     // that drew no UI (headless, rendering off) still ends with a layout pass, so widget
     // states and rectangles stay current for game code and state dumps.
     void BeginFrame() override;
+    void ModuleAdded(EngineModule& added) override;
     void Render() override;
     void EndFrame() override;
 

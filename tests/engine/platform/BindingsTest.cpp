@@ -1,6 +1,8 @@
 // The bindings table: clashes when binding, pad bindings per model, the file form.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/Bindings.h"
 #include "engine/platform/Input.h"
 
@@ -132,4 +134,50 @@ TEST(InputActions, ReadKeysAndPadThroughTheBindings) {
     in.InjectAxis(PadAxis::TriggerRight, 0.9f);
     in.BeginFrame();
     EXPECT_TRUE(in.GetAction("throttle", Input::Device::Pad));
+}
+
+// A frame with nothing down says so, and then no action reads down; one with a press, a pad
+// button or a stick's move does not, and the press handlers hear of it before anyone reads it.
+TEST(InputActions, AFrameWithNothingDownSaysSo) {
+    Input in(false);
+    in.bindings() = Table();
+    int heard = 0;
+    const int id = in.SubscribePresses([&] { ++heard; });
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        bool nothingDown;
+    };
+    const Case cases[] = {
+        {"no input", [] {}, true},
+        {"a key goes down", [&] { in.InjectKey("P", true); }, false},
+        {"and is held", [] {}, true},
+        {"and let go", [&] { in.InjectKey("P", false); }, true},
+        {"a pad button goes down", [&] { in.InjectButton(PadButton::Start, true); }, false},
+        {"and is held", [] {}, true},
+        {"a trigger moves", [&] { in.InjectAxis(PadAxis::TriggerRight, 0.8f); }, false},
+        {"and stays", [] {}, true},
+        {"and goes back", [&] { in.InjectAxis(PadAxis::TriggerRight, 0); }, false},
+    };
+    int expectHeard = 0;
+    for (const Case& c : cases) {
+        c.inject();
+        in.BeginFrame();
+        EXPECT_EQ(in.NothingDown(), c.nothingDown) << c.what;
+        if (c.nothingDown) {
+            for (const char* action : {"pause", "throttle", "select"}) {
+                EXPECT_FALSE(in.GetActionDown(action)) << c.what << ": " << action;
+            }
+        }
+        expectHeard += c.nothingDown ? 0 : 1;
+        EXPECT_EQ(heard, expectHeard) << c.what;
+    }
+    in.InjectKey("Return", true);
+    in.BeginFrame();
+    in.ConsumeAllDown();
+    EXPECT_TRUE(in.NothingDown()) << "every press taken";
+    in.UnsubscribePresses(id);
+    in.InjectKey("W", true);
+    in.BeginFrame();
+    EXPECT_EQ(heard, expectHeard + 1) << "unsubscribed";
 }
