@@ -177,10 +177,11 @@ void BareWorld::Step(float dt, const MotorStep& motors) {
         if (j->GetMaxMotorTorque() != m.torque) j->SetMaxMotorTorque(m.torque);
     }
     const float h = dt / float(substeps_);
-    // Forces are cleared once a step, after its last substep, as the game's world does (it puts
-    // its forces on in the first substep and Box2D keeps them through the others).
+    // Nothing here puts a force on a body (the game's forces come back as the velocities its
+    // bodies ended the step with), so Box2D's walk clearing every body's forces after a step is
+    // left off, as the game's world leaves it off (it takes its own forces off again itself).
+    world_->SetAutoClearForces(false);
     for (int s = 0; s < substeps_; ++s) {
-        world_->SetAutoClearForces(s + 1 == substeps_);
         world_->Step(h, velocityIterations_, positionIterations_);
         box2dMilliseconds_ += world_->GetProfile().step;
     }
